@@ -1,0 +1,23 @@
+// The collection walk: turns one dropped path into entries of the batch's list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/rename_batch.h"
+
+namespace tokivo {
+
+// Folder levels walked below a dropped path: a call with this depth or more does nothing.
+inline constexpr int kDepthLimit = 5;
+
+// The .jpg test on the extension of the name's last component: at least four bytes, the second to
+// fourth being j/J, p/P, g/G (later bytes are not looked at).
+bool IsJpgName(std::string_view path);
+
+// Adds the path itself when it is a .jpg file, or every .jpg file in the folder it names and in
+// its sub-folders, depth first, in the listing's order, down to the depth limit. Names beginning
+// with a full stop inside a walked folder are skipped.
+void CollectPath(const std::string& path, int depth, RenameBatch& batch);
+
+}  // namespace tokivo

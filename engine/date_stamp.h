@@ -1,0 +1,51 @@
+// The date-stamp scan: finds up to three date texts in a file's first bytes and plans the file's
+// new name after the latest of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/rename_batch.h"
+
+namespace tokivo {
+
+// A date and time read from a file, in this field order.
+struct DateStamp {
+  int32_t second = 0;
+  int32_t minute = 0;
+  int32_t hour = 0;
+  int32_t day = 0;
+  int32_t month = 0;
+  int32_t year = 0;
+};
+
+inline constexpr std::size_t kCandidateBytes = 19;  // "2009:01:18 10:22:23"
+inline constexpr std::size_t kReadWindowBytes = 32760;
+inline constexpr int kMaxStampsPerFile = 3;
+
+// Reads a candidate of 19 bytes. Returns 1 and fills `stamp` when the bytes hold an acceptable
+// date; 0 otherwise, with `stamp` untouched.
+int ParseDateCandidate(const char* bytes, DateStamp& stamp);
+
+// 0 when equal in all six fields, 1 when a is earlier than b, -1 when a is later.
+int CompareDateStamps(const DateStamp& a, const DateStamp& b);
+
+// Scans a read window: candidates start at offsets 0 to n - 20 (never at a text that ends on the
+// last byte), stopping at the third acceptance. Writes the stamps in found order into `found`
+// (room for three) and returns how many were found.
+int FindDateStamps(const char* window, std::size_t n, DateStamp* found);
+
+// The latest of the found stamps, ordered as the scan orders them.
+DateStamp LatestDateStamp(DateStamp* found, int count);
+
+// The planned target: the source's drive and folder, YYYYMMDD_HHMMSS, the source's extension.
+// Empty when the source path does not split.
+std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp);
+
+// For every filled entry: reads the file's first 32760 bytes and sets ready and targetPath, or
+// leaves the entry not ready.
+void ScanDateStamps(RenameBatch& batch);
+
+}  // namespace tokivo

@@ -1,0 +1,104 @@
+// The path split, by the classic C runtime rules: drive, folder up to the last separator,
+// extension from the last full stop after the folder, base name between.
+#include "platform/path_split.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+
+namespace tokivo {
+
+namespace {
+
+bool IsSeparator(unsigned char byte) {
+#ifdef _WIN32
+  return byte == '\\' || byte == '/';
+#else
+  return byte == '/';
+#endif
+}
+
+bool IsCp932Codeset(const char* codeset) {
+  if (codeset == nullptr) return false;
+  for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
+    if (strcasecmp(codeset, name) == 0) return true;
+  }
+  return false;
+}
+
+CodePage ReadHostCodePage() {
+#ifdef _WIN32
+  return GetACP() == 932 ? CodePage::kCp932 : CodePage::kUtf8;
+#else
+  // The locale the environment names, read without changing the process's own locale.
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return CodePage::kUtf8;
+  const bool cp932 = IsCp932Codeset(nl_langinfo_l(CODESET, locale));
+  freelocale(locale);
+  return cp932 ? CodePage::kCp932 : CodePage::kUtf8;
+#endif
+}
+
+}  // namespace
+
+bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+CodePage HostCodePage() {
+  static const CodePage codePage = ReadHostCodePage();
+  return codePage;
+}
+
+PathParts SplitPath(std::string_view path, CodePage codePage) {
+  // A NUL ends the text, as it would for a C string.
+  if (const auto nul = path.find('\0'); nul != std::string_view::npos) path = path.substr(0, nul);
+
+  PathParts parts;
+  std::size_t rest = 0;
+#ifdef _WIN32
+  if (path.size() >= 2 && path[1] == ':') rest = 2;
+#endif
+
+  // One pass over the rest, character by character: a lead byte takes the next byte along.
+  std::size_t folderEnd = rest;                   // one past the last separator
+  std::size_t lastStop = std::string_view::npos;  // position of the last full stop
+  for (std::size_t i = rest; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (codePage == CodePage::kCp932 && IsCp932LeadByte(byte) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (IsSeparator(byte)) {
+      folderEnd = i + 1;
+      lastStop = std::string_view::npos;
+    } else if (byte == '.') {
+      lastStop = i;
+    }
+  }
+  const std::size_t extensionStart = lastStop == std::string_view::npos ? path.size() : lastStop;
+
+  const std::size_t driveSize = rest;
+  const std::size_t folderSize = folderEnd - rest;
+  const std::size_t baseSize = extensionStart - folderEnd;
+  const std::size_t extensionSize = path.size() - extensionStart;
+  if (driveSize > kDriveLimit || folderSize > kFolderLimit || baseSize > kBaseNameLimit ||
+      extensionSize > kExtensionLimit) {
+    return parts;
+  }
+  parts.drive = path.substr(0, driveSize);
+  parts.folder = path.substr(rest, folderSize);
+  parts.baseName = path.substr(folderEnd, baseSize);
+  parts.extension = path.substr(extensionStart);
+  return parts;
+}
+
+PathParts SplitPath(std::string_view path) { return SplitPath(path, HostCodePage()); }
+
+std::string FileNameOf(std::string_view path) {
+  PathParts parts = SplitPath(path);
+  return parts.baseName + parts.extension;
+}
+
+}  // namespace tokivo

@@ -1,0 +1,45 @@
+// The path split: divides a path into drive, folder, base name and extension by the host's
+// separators and its file-name code page, with the classic C runtime limits on every part.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tokivo {
+
+// The code page that file names are written in. On a double-byte code page a lead byte takes the
+// next byte along, so the second byte of a character is never a separator or a full stop.
+enum class CodePage { kUtf8, kCp932 };
+
+// Part limits in bytes, without terminator. A path whose part would be longer splits into four
+// empty parts.
+inline constexpr std::size_t kDriveLimit = 2;
+inline constexpr std::size_t kFolderLimit = 255;
+inline constexpr std::size_t kBaseNameLimit = 255;
+inline constexpr std::size_t kExtensionLimit = 255;
+
+struct PathParts {
+  std::string drive;      // first two bytes when the second is a colon (Windows hosts only)
+  std::string folder;     // up to and including the last separator
+  std::string baseName;   // between folder and extension
+  std::string extension;  // from the last full stop after the folder, full stop included
+};
+
+// The host's file-name code page: cp932 when the locale's codeset is SHIFT_JIS, SJIS or CP932
+// (Windows: ANSI code page 932), otherwise UTF-8-like (no byte is a lead byte).
+CodePage HostCodePage();
+
+// True for a cp932 lead byte (0x81-0x9F, 0xE0-0xFC).
+bool IsCp932LeadByte(unsigned char byte);
+
+// Splits by the host's separators and the given code page.
+PathParts SplitPath(std::string_view path, CodePage codePage);
+
+// Splits by the host's separators and code page.
+PathParts SplitPath(std::string_view path);
+
+// File name and extension of a path (base name + extension), as the rename listing and the rename
+// log show them; empty when the split fails.
+std::string FileNameOf(std::string_view path);
+
+}  // namespace tokivo

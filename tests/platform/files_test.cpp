@@ -1,0 +1,141 @@
+// The file-system layer on real files: folder test, listing, reading a head, appending, renaming
+// without replacing, folder creation.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using testing::FileExists;
+using testing::MakeFolders;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(Files, FolderTestFollowsLinksAndCountsTheUnreadableAsFolder) {
+  TempFolder temp;
+  MakeFolders(temp.Join("dir"));
+  WriteFile(temp.Join("file.jpg"), "x");
+  ASSERT_EQ(symlink(temp.Join("dir").c_str(), temp.Join("link-to-dir").c_str()), 0);
+  ASSERT_EQ(symlink(temp.Join("file.jpg").c_str(), temp.Join("link-to-file").c_str()), 0);
+  ASSERT_EQ(symlink(temp.Join("nowhere").c_str(), temp.Join("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(temp.Join("fifo.jpg").c_str(), 0600), 0);
+
+  const std::map<std::string, bool> expected = {
+      {"dir", true},      {"file.jpg", false}, {"link-to-dir", true}, {"link-to-file", false},
+      {"dangling", true}, {"missing", true},   {"fifo.jpg", false},
+  };
+  for (const auto& [name, isFolder] : expected) {
+    EXPECT_EQ(IsFolderOrUnreadable(temp.Join(name)), isFolder) << name;
+  }
+}
+
+TEST(Files, ListingGivesEveryEntryWithItsFolderBit) {
+  TempFolder temp;
+  MakeFolders(temp.Join("d/sub"));
+  WriteFile(temp.Join("d/a.jpg"), "x");
+  WriteFile(temp.Join("d/.hidden.jpg"), "x");
+  ASSERT_EQ(symlink("sub", temp.Join("d/link-to-sub").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", temp.Join("d/dangling.jpg").c_str()), 0);
+
+  std::map<std::string, bool> seen;
+  std::vector<std::string> order;
+  ASSERT_TRUE(ListFolder(temp.Join("d"), [&](std::string_view name, bool isFolder) {
+    seen[std::string(name)] = isFolder;
+    order.emplace_back(name);
+  }));
+  const std::map<std::string, bool> expected = {
+      {".", true},
+      {"..", true},
+      {"sub", true},
+      {"a.jpg", false},
+      {".hidden.jpg", false},
+      {"link-to-sub", true},
+      {"dangling.jpg", false},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(order.size(), expected.size());
+}
+
+TEST(Files, ListingFailsOnWhatIsNotAFolder) {
+  TempFolder temp;
+  WriteFile(temp.Join("file"), "x");
+  ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
+  const auto ignore = [](std::string_view, bool) {};
+  EXPECT_FALSE(ListFolder(temp.Join("file"), ignore));
+  EXPECT_FALSE(ListFolder(temp.Join("missing"), ignore));
+  EXPECT_FALSE(ListFolder(temp.Join("fifo"), ignore));
+}
+
+TEST(Files, ReadFileHeadReadsUpToTheSizeAndNeverBlocks) {
+  TempFolder temp;
+  WriteFile(temp.Join("short"), "abc");
+  WriteFile(temp.Join("long"), std::string(100, 'z'));
+  WriteFile(temp.Join("empty"), "");
+  ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
+
+  char buffer[16];
+  EXPECT_EQ(ReadFileHead(temp.Join("short"), buffer, sizeof buffer), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_EQ(ReadFileHead(temp.Join("long"), buffer, sizeof buffer), sizeof buffer);
+  EXPECT_EQ(ReadFileHead(temp.Join("empty"), buffer, sizeof buffer), 0u);
+  EXPECT_EQ(ReadFileHead(temp.Join("missing"), buffer, sizeof buffer), std::nullopt);
+  EXPECT_EQ(ReadFileHead(temp.Join("fifo"), buffer, sizeof buffer), 0u);  // no writer: no wait
+  EXPECT_EQ(ReadFileHead(temp.path(), buffer, sizeof buffer), 0u);        // a folder reads empty
+}
+
+TEST(Files, AppendToFileCreatesThenAppends) {
+  TempFolder temp;
+  const std::string log = temp.Join("log.txt");
+  EXPECT_TRUE(AppendToFile(log, "one\n"));
+  EXPECT_TRUE(AppendToFile(log, "two\n"));
+  EXPECT_EQ(ReadFile(log), "one\ntwo\n");
+  EXPECT_FALSE(AppendToFile(temp.Join("missing/log.txt"), "x"));
+  ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(AppendToFile(temp.Join("fifo"), "x"));  // no reader: refused, not blocked
+}
+
+TEST(Files, RenameNeverReplacesAnExistingFile) {
+  TempFolder temp;
+  WriteFile(temp.Join("a.jpg"), "source bytes");
+  WriteFile(temp.Join("taken.jpg"), "precious bytes");
+
+  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("taken.jpg")));
+  EXPECT_EQ(ReadFile(temp.Join("taken.jpg")), "precious bytes");
+  EXPECT_EQ(ReadFile(temp.Join("a.jpg")), "source bytes");
+
+  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("a.jpg")));  // its own name
+  EXPECT_FALSE(RenameNoReplace(temp.Join("missing.jpg"), temp.Join("b.jpg")));
+  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("no/such/folder.jpg")));
+
+  EXPECT_TRUE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("b.jpg")));
+  EXPECT_FALSE(FileExists(temp.Join("a.jpg")));
+  EXPECT_EQ(ReadFile(temp.Join("b.jpg")), "source bytes");
+}
+
+TEST(Files, CreateFolderTellsAnExistingNameApart) {
+  TempFolder temp;
+  WriteFile(temp.Join("plain"), "x");
+  EXPECT_EQ(CreateFolder(temp.Join("work")), CreateFolderResult::kCreated);
+  EXPECT_EQ(CreateFolder(temp.Join("work")), CreateFolderResult::kAlreadyExists);
+  EXPECT_EQ(CreateFolder(temp.Join("plain")), CreateFolderResult::kAlreadyExists);
+  EXPECT_EQ(CreateFolder(temp.Join("missing/work")), CreateFolderResult::kFailed);
+}
+
+TEST(Files, ExecutablePathNamesThisTest) {
+  const auto path = ExecutablePath();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_NE(path->find("platform_tests"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tokivo

@@ -1,0 +1,92 @@
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tokivo::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tokivo-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (made == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed";
+  }
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  // Give back write and search rights that a test may have taken away, so the folder can go.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(path_, ignored);
+}
+
+std::string TempFolder::Join(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+void MakeFolders(const std::string& path) {
+  std::error_code ignored;
+  fs::create_directories(path, ignored);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  MakeFolders(fs::path(path).parent_path().string());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    ADD_FAILURE() << "cannot write " << path;
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+std::vector<std::string> ListNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string JpegWithDates(const std::vector<std::string>& dateTexts, std::size_t size) {
+  std::string body = "\xFF\xD8\xFF\xE1";
+  std::string exif = std::string("Exif\0\0", 6) + "II*\0" + std::string(8, '\0');
+  for (const auto& text : dateTexts) {
+    exif += text;
+    exif.push_back('\0');
+  }
+  const std::size_t segmentLength = exif.size() + 2;
+  body.push_back(static_cast<char>((segmentLength >> 8) & 0xFF));
+  body.push_back(static_cast<char>(segmentLength & 0xFF));
+  body += exif;
+  if (body.size() + 2 < size) {
+    body.append(size - body.size() - 2, '\x55');
+  }
+  body += "\xFF\xD9";
+  return body;
+}
+
+}  // namespace tokivo::testing
