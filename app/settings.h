@@ -1,0 +1,58 @@
+// The work folder beside the executable and the two-byte settings file kept in it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tokivo {
+
+// The user's two choices, exactly as the settings file stores them: byte 0, then byte 1.
+struct SettingsRecord {
+  int8_t suffixMode = 0;  // 0 numeric suffixes, any other value alphabetic
+  int8_t logFlag = 1;     // nonzero: a rename-log line per file
+};
+static_assert(sizeof(SettingsRecord) == 2, "the settings file is exactly these two bytes");
+
+// Program-wide state for the whole run, set up at start-up.
+extern SettingsRecord Settings;
+// Drive and folder of the running executable, ending in a separator; empty when unknown.
+extern std::string g_MyLocationPath;
+// g_MyLocationPath followed by a separator and "work" (so the separator shows twice); empty until
+// the work folder is prepared, and for the whole run when that failed.
+extern std::string WorkFolder;
+
+inline constexpr const char* kWorkFolderName = "work";
+inline constexpr const char* kSettingsFileName = "Tokivo.pref";
+inline constexpr const char* kSaveFailedText = "初期設定ファイルの更新に失敗しました。";
+
+// How a front-end shows a message: a message box in the window, a line on stderr in the terminal.
+// Returns once the user has seen it.
+using ShowMessage = std::function<void(const std::string& text)>;
+
+// Sets both choices to their defaults (numeric suffixes, log on).
+void SetDefaultSettings();
+
+// Fills g_MyLocationPath from the running executable's path and creates the work folder beside it.
+// Returns 0 when the folder exists afterwards (an existing name of any kind counts), 1 otherwise;
+// only on 0 is WorkFolder set.
+int PrepareWorkFolder();
+
+// The same for a given executable path (nothing: the path could not be had). A location that
+// comes out empty is a failure: the work folder is never placed at the file-system root.
+int PrepareWorkFolderFor(const std::optional<std::string>& executablePath);
+
+// Full path of the settings file, or empty when there is no work folder.
+std::string SettingsFilePath();
+
+// Reads up to two bytes of the settings file over Settings: a short file replaces only the bytes
+// it has, a longer one counts with its first two. A missing or unreadable file changes nothing,
+// silently.
+void LoadSettings();
+
+// Rewrites the settings file with exactly the two bytes of Settings. When the file cannot be
+// opened for writing, or there is no work folder, shows kSaveFailedText and writes nothing.
+void SaveSettings(const ShowMessage& show);
+
+}  // namespace tokivo

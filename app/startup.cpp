@@ -1,0 +1,38 @@
+// The start and the end of a run, shared by the window and the terminal front-end.
+#include "app/startup.h"
+
+#include "platform/files.h"
+
+namespace tokivo {
+
+namespace {
+
+int8_t LowByte(int32_t value) {
+  return static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu));
+}
+
+}  // namespace
+
+Choices StartUp(const ShowMessage& show) { return StartUpFor(ExecutablePath(), show); }
+
+Choices StartUpFor(const std::optional<std::string>& executablePath, const ShowMessage& show) {
+  SetDefaultSettings();
+  if (PrepareWorkFolderFor(executablePath) != 0) {
+    if (show) {
+      show(kInitFailedText);
+    }
+  } else {
+    LoadSettings();
+  }
+  return ChoicesFromSettings();
+}
+
+Choices ChoicesFromSettings() { return Choices{Settings.suffixMode, Settings.logFlag}; }
+
+void FinishRun(const Choices& choices, const ShowMessage& show) {
+  Settings.suffixMode = LowByte(choices.suffixMode);
+  Settings.logFlag = LowByte(choices.logFlag);
+  SaveSettings(show);
+}
+
+}  // namespace tokivo
