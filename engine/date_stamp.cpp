@@ -1,0 +1,211 @@
+// The date-stamp scan: a loose match of "YYYY:MM:DD HH:MM:SS" over the raw bytes of a file's head,
+// the latest of the first three matches, and the target path named after it.
+#include "engine/date_stamp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/path_split.h"
+
+namespace tokivo {
+
+namespace {
+
+// Byte offsets of the six fields inside a candidate, and their widths.
+struct FieldCut {
+  std::size_t offset;
+  std::size_t width;
+};
+constexpr FieldCut kYearCut{0, 4};
+constexpr FieldCut kMonthCut{5, 2};
+constexpr FieldCut kDayCut{8, 2};
+constexpr FieldCut kHourCut{11, 2};
+constexpr FieldCut kMinuteCut{14, 2};
+constexpr FieldCut kSecondCut{17, 2};
+
+// One matching separator position is enough for a candidate to be read at all.
+bool AnySeparatorMatches(const char* bytes) {
+  return bytes[4] == ':' || bytes[7] == ':' || bytes[10] == ' ' || bytes[13] == ':' ||
+         bytes[16] == ':';
+}
+
+bool IsLeadingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a field of at most `width` bytes as atol would read it from a text holding only those
+// bytes: leading white space, one optional sign, then digits; a zero byte ends the field.
+int32_t ReadField(const char* bytes, FieldCut cut) {
+  const char* p = bytes + cut.offset;
+  const char* const end = p + cut.width;
+  while (p < end && IsLeadingSpace(*p)) {
+    ++p;
+  }
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  int32_t value = 0;  // at most four digits: no overflow
+  while (p < end && *p >= '0' && *p <= '9') {
+    value = value * 10 + (*p - '0');
+    ++p;
+  }
+  return negative ? -value : value;
+}
+
+// A negative value wraps to a large unsigned one and fails, as the range tests intend.
+bool InRange(int32_t value, uint32_t low, uint32_t high) {
+  const auto asUnsigned = static_cast<uint32_t>(value);
+  return asUnsigned >= low && asUnsigned <= high;
+}
+
+// "%04d%02d%02d%02d%02d%02d" of year to second; room for six ints of any value.
+struct StampText {
+  char text[6 * 11 + 1 + 16];
+};
+
+StampText RenderStamp(const DateStamp& stamp) {
+  StampText rendered{};
+  std::snprintf(rendered.text, sizeof rendered.text, "%04d%02d%02d%02d%02d%02d", stamp.year,
+                stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second);
+  return rendered;
+}
+
+}  // namespace
+
+int ParseDateCandidate(const char* bytes, DateStamp& stamp) {
+  if (!AnySeparatorMatches(bytes)) {
+    return 0;
+  }
+  const int32_t year = ReadField(bytes, kYearCut);
+  const int32_t month = ReadField(bytes, kMonthCut);
+  const int32_t day = ReadField(bytes, kDayCut);
+  const int32_t hour = ReadField(bytes, kHourCut);
+  const int32_t minute = ReadField(bytes, kMinuteCut);
+  const int32_t second = ReadField(bytes, kSecondCut);
+  if (!InRange(year, 1997, 2099) || !InRange(month, 1, 12) || !InRange(day, 1, 31) ||
+      !InRange(hour, 0, 24) || !InRange(minute, 0, 59) || !InRange(second, 0, 59)) {
+    return 0;
+  }
+  stamp.second = second;
+  stamp.minute = minute;
+  stamp.hour = hour;
+  stamp.day = day;
+  stamp.month = month;
+  stamp.year = year;
+  return 1;
+}
+
+int CompareDateStamps(const DateStamp& a, const DateStamp& b) {
+  if (a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+      a.month == b.month && a.year == b.year) {
+    return 0;
+  }
+  const StampText textA = RenderStamp(a);
+  const StampText textB = RenderStamp(b);
+  // strcmp compares as unsigned bytes.
+  return std::strcmp(textA.text, textB.text) < 0 ? 1 : -1;
+}
+
+int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
+  if (n <= kCandidateBytes) {
+    return 0;
+  }
+  int count = 0;
+  const std::size_t lastStart = n - (kCandidateBytes + 1);
+  for (std::size_t s = 0; s <= lastStart; ++s) {
+    const char* candidate = window + s;
+    // An accepted year has four digits from 1997 to 2099, so its first byte is '1' or '2'; this
+    // test and the separator test refuse nearly every offset before any field is read.
+    if ((candidate[0] != '1' && candidate[0] != '2') || !AnySeparatorMatches(candidate)) {
+      continue;
+    }
+    if (ParseDateCandidate(candidate, found[count]) == 1) {
+      ++count;
+      if (count == kMaxStampsPerFile) {
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+DateStamp LatestDateStamp(DateStamp* found, int count) {
+  if (count <= 0) {
+    return DateStamp{};
+  }
+  // Latest first; the walk restarts after every swap, so equal stamps keep their found order.
+  int k = 0;
+  while (k + 1 < count) {
+    if (CompareDateStamps(found[k], found[k + 1]) > 0) {
+      std::swap(found[k], found[k + 1]);
+      k = 0;
+    } else {
+      ++k;
+    }
+  }
+  return found[0];
+}
+
+std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp) {
+  const PathParts parts = SplitPath(sourcePath);
+  if (!sourcePath.empty() && parts.drive.empty() && parts.folder.empty() &&
+      parts.baseName.empty() && parts.extension.empty()) {
+    return std::string();  // a part over its limit: never plan a name relative to the cwd
+  }
+  char timeText[6 * 11 + 2 + 16];
+  std::snprintf(timeText, sizeof timeText, "%04d%02d%02d_%02d%02d%02d", stamp.year, stamp.month,
+                stamp.day, stamp.hour, stamp.minute, stamp.second);
+  return parts.drive + parts.folder + timeText + parts.extension;
+}
+
+void ScanDateStamps(RenameBatch& batch) {
+  if (!batch.list) {
+    return;
+  }
+  std::vector<RenameEntry>& entries = batch.list->entries;
+  const std::size_t total =
+      batch.entryCount > 0 ? std::min(static_cast<std::size_t>(batch.entryCount), entries.size())
+                           : 0;
+
+  // One window serves every file of the batch.
+  std::vector<char> window;
+  bool haveWindow = true;
+  try {
+    window.resize(kReadWindowBytes);
+  } catch (const std::bad_alloc&) {
+    haveWindow = false;
+  }
+
+  for (std::size_t i = 0; i < total; ++i) {
+    RenameEntry& entry = entries[i];
+    entry.ready = false;
+    if (haveWindow) {
+      const std::optional<std::size_t> n =
+          ReadFileHead(entry.sourcePath, window.data(), window.size());
+      if (n) {
+        DateStamp found[kMaxStampsPerFile];
+        const int count = FindDateStamps(window.data(), *n, found);
+        if (count > 0) {
+          std::string target = PlanTargetPath(entry.sourcePath, LatestDateStamp(found, count));
+          if (!target.empty()) {
+            entry.targetPath = std::move(target);
+            entry.ready = true;
+          }
+        }
+      }
+    }
+    if (batch.onProgress) {
+      batch.onProgress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
+    }
+  }
+}
+
+}  // namespace tokivo
