@@ -1,0 +1,31 @@
+// The command line of tokivo-cli: its options, its PATH arguments and its usage and help texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tokivo {
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  bool yes = false;                   // --yes: every question answered yes
+  bool dryRun = false;                // --dry-run: the listing only
+  std::optional<int32_t> suffixMode;  // --suffix=alpha (1) or numeric (0)
+  std::optional<int32_t> logFlag;     // --log (1) or --no-log (0)
+  std::vector<std::string> paths;     // in the order given
+  std::string error;                  // what was wrong, for kUsageError
+};
+
+// Reads the arguments after the program name. "--" ends the options; everything after it, and
+// every argument not starting with "-", is a PATH. "--help" and "--version" win over the rest.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// One-line usage, in Japanese and English.
+std::string UsageText();
+// The full help, in Japanese and English.
+std::string HelpText();
+
+}  // namespace tokivo

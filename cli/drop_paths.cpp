@@ -1,0 +1,23 @@
+// Command-line PATH arguments made into paths as a drop would give them.
+#include "cli/drop_paths.h"
+
+#include <filesystem>
+
+namespace tokivo {
+
+std::string DroppedPathFrom(const std::string& path, const std::string& currentFolder) {
+  if (path.empty()) {
+    return path;
+  }
+  std::filesystem::path full(path);
+  if (full.is_relative()) {
+    full = std::filesystem::path(currentFolder) / full;
+  }
+  std::string normal = full.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') {
+    normal.pop_back();
+  }
+  return normal;
+}
+
+}  // namespace tokivo
