@@ -1,1 +1,281 @@
-// Being written.
+// The collection walk on real folders: the .jpg test, the depth limit, the walk order, hidden
+// names, missing paths, duplicates and paths too long to be taken.
+#include "engine/collect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/rename_batch.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/path_split.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using testing::MakeFolders;
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::vector<std::string> Collected(const RenameBatch& batch) {
+  std::vector<std::string> paths;
+  if (!batch.list) {
+    return paths;
+  }
+  for (int32_t i = 0; i < batch.entryCount; ++i) {
+    paths.push_back(batch.list->entries[i].sourcePath);
+  }
+  return paths;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Every collected entry is a fresh one and the list still ends in its one blank end entry.
+void ExpectListShape(const RenameBatch& batch) {
+  ASSERT_TRUE(batch.list.has_value());
+  const auto& entries = batch.list->entries;
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(batch.entryCount) + 1);
+  for (const RenameEntry& entry : entries) {
+    EXPECT_FALSE(entry.ready);
+    EXPECT_TRUE(entry.targetPath.empty());
+  }
+  EXPECT_TRUE(entries.back().sourcePath.empty());
+}
+
+std::vector<std::string> CollectDropped(const std::vector<std::string>& dropped,
+                                        RenameBatch& batch) {
+  StartList(batch);
+  for (const std::string& path : dropped) {
+    CollectPath(path, 0, batch);
+  }
+  return Collected(batch);
+}
+
+TEST(IsJpgNameTest, LooksAtTheSecondToFourthByteOfTheExtension) {
+  struct Row {
+    const char* name;
+    bool jpg;
+  };
+  const Row rows[] = {
+      {"a.jpg", true},      {"a.JPG", true},        {"a.Jpg", true},     {"a.jPg", true},
+      {"x.jpgx", true},     {"x.JPGX", true},       {"x.bak.jpg", true}, {".a.jpg", true},
+      {"/p/a.jpg", true},   {"a.jpeg", false},      {"a.jp", false},     {"a.png", false},
+      {"x.jpg.bak", false}, {"noextension", false}, {"jpg", false},      {"a.", false},
+      {"a.jpg/", false},    {"/p.jpg/a", false},    {"a.xjpg", false},   {"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(IsJpgName(row.name), row.jpg);
+  }
+}
+
+TEST(IsJpgNameTest, AnExtensionTheSplitCannotTakeFails) {
+  // A base name longer than the split's limit empties every part, the extension included.
+  EXPECT_FALSE(IsJpgName(std::string(kBaseNameLimit + 1, 'a') + ".jpg"));
+  EXPECT_TRUE(IsJpgName(std::string(kBaseNameLimit, 'a') + ".jpg"));
+}
+
+TEST(CollectPathTest, DroppedFilesAreListedUnchangedWhenTheyAreJpg) {
+  TempFolder temp;
+  struct Row {
+    const char* name;
+    bool listed;
+  };
+  const Row rows[] = {
+      {"a.jpg", true},     {"a.JPG", true},      {"a.Jpg", true},   {"x.JPGX", true},
+      {"x.bak.jpg", true}, {".a.jpg", true},     {"a.jpeg", false}, {"a.jp", false},
+      {"a.png", false},    {"x.jpg.bak", false}, {"noext", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = temp.Join(row.name);
+    WriteFile(path, "bytes");
+    RenameBatch batch;
+    const std::vector<std::string> collected = CollectDropped({path}, batch);
+    EXPECT_EQ(collected, row.listed ? std::vector<std::string>{path} : std::vector<std::string>{});
+    EXPECT_EQ(batch.errorFlag, 0);
+    ExpectListShape(batch);
+  }
+}
+
+TEST(CollectPathTest, WalksFourLevelsBelowTheDroppedFolderAndNoFurther) {
+  TempFolder temp;
+  const std::string a = temp.Join("A");
+  WriteFile(a + "/x.jpg", "x");
+  WriteFile(a + "/B/C/D/E/y.jpg", "y");    // four levels below A
+  WriteFile(a + "/B/C/D/E/F/z.jpg", "z");  // five levels below A
+  WriteFile(a + "/B/not-a-photo.png", "p");
+
+  RenameBatch batch;
+  EXPECT_EQ(Sorted(CollectDropped({a}, batch)), Sorted({a + "/B/C/D/E/y.jpg", a + "/x.jpg"}));
+  EXPECT_EQ(batch.errorFlag, 0);
+  ExpectListShape(batch);
+}
+
+TEST(CollectPathTest, ACallAtTheDepthLimitDoesNothing) {
+  TempFolder temp;
+  WriteFile(temp.Join("x.jpg"), "x");
+  RenameBatch batch;
+  StartList(batch);
+  CollectPath(temp.path(), kDepthLimit, batch);
+  CollectPath(temp.Join("x.jpg"), kDepthLimit, batch);
+  EXPECT_EQ(batch.entryCount, 0);
+  CollectPath(temp.path(), kDepthLimit - 1, batch);
+  EXPECT_EQ(Collected(batch), std::vector<std::string>{temp.Join("x.jpg")});
+}
+
+TEST(CollectPathTest, ASubFolderIsWalkedWhereTheListingMeetsIt) {
+  TempFolder temp;
+  const std::string w = temp.Join("W");
+  MakeFolders(w);
+  // Files are added until the listing has the sub-folder between two of them, since the host
+  // decides the listing's order.
+  WriteFile(w + "/S/inner.jpg", "s");
+  std::vector<std::string> listing;
+  for (int files = 0; files < 64; ++files) {
+    WriteFile(w + "/f" + std::to_string(files) + ".jpg", "f");
+    listing.clear();
+    ASSERT_TRUE(ListFolder(w, [&](std::string_view name, bool) {
+      if (name.front() != '.') listing.emplace_back(name);
+    }));
+    const auto s = std::find(listing.begin(), listing.end(), "S");
+    if (files >= 1 && s != listing.begin() && s + 1 != listing.end()) {
+      break;
+    }
+  }
+  const auto s = std::find(listing.begin(), listing.end(), "S");
+  ASSERT_TRUE(s != listing.begin() && s != listing.end() && s + 1 != listing.end())
+      << "the listing never put the sub-folder between two files";
+
+  std::vector<std::string> expected;
+  for (const std::string& name : listing) {
+    expected.push_back(name == "S" ? w + "/S/inner.jpg" : w + "/" + name);
+  }
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({w}, batch), expected);
+}
+
+TEST(CollectPathTest, LeadingFullStopsAreSkippedInsideFoldersOnly) {
+  TempFolder temp;
+  WriteFile(temp.Join(".a.jpg"), "a");
+  WriteFile(temp.Join("D/.a.jpg"), "a");
+  WriteFile(temp.Join("D/b.jpg"), "b");
+  WriteFile(temp.Join("D/.photos/q.jpg"), "q");
+  WriteFile(temp.Join(".photos/p.jpg"), "p");
+  struct Row {
+    const char* name;
+    std::string dropped;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {"dropped hidden file", temp.Join(".a.jpg"), {temp.Join(".a.jpg")}},
+      {"folder with hidden file and folder", temp.Join("D"), {temp.Join("D/b.jpg")}},
+      {"dropped hidden folder", temp.Join(".photos"), {temp.Join(".photos/p.jpg")}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RenameBatch batch;
+    EXPECT_EQ(CollectDropped({row.dropped}, batch), row.expected);
+  }
+}
+
+TEST(CollectPathTest, AMissingPathAddsNothingAndTheOthersGoOn) {
+  TempFolder temp;
+  WriteFile(temp.Join("a.jpg"), "a");
+  RenameBatch batch;
+  EXPECT_EQ(
+      CollectDropped({temp.Join("missing"), temp.Join("missing.jpg"), temp.Join("a.jpg")}, batch),
+      std::vector<std::string>{temp.Join("a.jpg")});
+  EXPECT_EQ(batch.errorFlag, 0);
+}
+
+TEST(CollectPathTest, AFileReachedTwiceIsListedTwice) {
+  TempFolder temp;
+  WriteFile(temp.Join("F/a.jpg"), "a");
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({temp.Join("F/a.jpg"), temp.Join("F")}, batch),
+            (std::vector<std::string>{temp.Join("F/a.jpg"), temp.Join("F/a.jpg")}));
+  ExpectListShape(batch);
+}
+
+TEST(CollectPathTest, TheSeparatorIsAlwaysAdded) {
+  TempFolder temp;
+  WriteFile(temp.Join("a.jpg"), "a");
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({temp.path() + "/"}, batch),
+            std::vector<std::string>{temp.path() + "//a.jpg"});
+}
+
+TEST(CollectPathTest, SymbolicLinkCyclesEndAtTheDepthLimit) {
+  TempFolder temp;
+  const std::string a = temp.Join("A");
+  WriteFile(a + "/x.jpg", "x");
+  std::error_code error;
+  std::filesystem::create_directory_symlink(a, a + "/L", error);
+  ASSERT_FALSE(error) << error.message();
+
+  RenameBatch batch;
+  std::vector<std::string> expected;
+  std::string folder = a;
+  for (int depth = 0; depth < kDepthLimit; ++depth) {
+    expected.push_back(folder + "/x.jpg");
+    folder += "/L";
+  }
+  EXPECT_EQ(Sorted(CollectDropped({a}, batch)), Sorted(expected));
+}
+
+// A folder whose own path is `length` bytes long, made of nested names under the temp folder.
+std::string FolderOfLength(const TempFolder& temp, std::size_t length) {
+  std::string path = temp.path();
+  while (path.size() + 1 + 200 < length) {
+    path += "/" + std::string(200, 'd');
+  }
+  path += "/" + std::string(length - path.size() - 1, 'e');
+  MakeFolders(path);
+  return path;
+}
+
+TEST(CollectPathTest, ComposedPathsOfTheLimitAreTakenAndLongerOnesRefused) {
+  TempFolder temp;
+  const std::string folder = FolderOfLength(temp, 800);
+  ASSERT_EQ(folder.size(), 800u);
+  // folder + "/" + name: 1023 bytes is the longest taken.
+  const std::string fits = std::string(1023 - 801 - 4, 'a') + ".jpg";
+  const std::string tooLong = std::string(1024 - 801 - 4, 'b') + ".jpg";
+  WriteFile(folder + "/" + fits, "a");
+  WriteFile(folder + "/" + tooLong, "b");
+
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({folder}, batch), std::vector<std::string>{folder + "/" + fits});
+  EXPECT_EQ(batch.errorFlag, 1);
+  ExpectListShape(batch);
+}
+
+TEST(CollectPathTest, ASubFolderWhosePathIsTooLongIsRefusedAndTheWalkGoesOn) {
+  TempFolder temp;
+  const std::string folder = FolderOfLength(temp, 900);
+  WriteFile(folder + "/" + std::string(200, 's') + "/deep.jpg", "s");
+  WriteFile(folder + "/near.jpg", "n");
+
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({folder}, batch), std::vector<std::string>{folder + "/near.jpg"});
+  EXPECT_EQ(batch.errorFlag, 1);
+}
+
+TEST(CollectPathTest, ADroppedPathTooLongIsRefused) {
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({"/" + std::string(kMaxPathBytes, 'a')}, batch),
+            std::vector<std::string>{});
+  EXPECT_EQ(batch.errorFlag, 1);
+}
+
+}  // namespace
+}  // namespace tokivo

@@ -1,1 +1,222 @@
-// Being written.
+// Rename execution on real files: the counts, never replacing a file, and the rename log's lines.
+#include "engine/execute.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/path_split.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using testing::FileExists;
+using testing::ListNames;
+using testing::MakeFolders;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
+  const RenameEntry planned{true, "/photos/IMG_0001.JPG", "/photos/20090118_102223_a.JPG"};
+  const RenameEntry unplanned{false, "/photos/nodate.jpg", ""};
+  struct Row {
+    const char* name;
+    const RenameEntry& entry;
+    bool renamed;
+    LocalTime time;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"renamed, one-digit fields",
+       planned,
+       true,
+       {2009, 1, 8, 7, 5, 3},
+       "/photos/IMG_0001.JPG -> 20090118_102223_a.JPG / 2009. 1. 8  7: 5: 3\n"},
+      {"renamed, two-digit fields",
+       planned,
+       true,
+       {2024, 12, 31, 23, 59, 59},
+       "/photos/IMG_0001.JPG -> 20090118_102223_a.JPG / 2024.12.31 23:59:59\n"},
+      {"renamed, zeros",
+       planned,
+       true,
+       {2010, 10, 10, 0, 0, 0},
+       "/photos/IMG_0001.JPG -> 20090118_102223_a.JPG / 2010.10.10  0: 0: 0\n"},
+      {"planned but not renamed",
+       planned,
+       false,
+       {2009, 1, 8, 7, 5, 3},
+       "# Error! /photos/IMG_0001.JPG / 2009. 1. 8  7: 5: 3\n"},
+      {"never planned",
+       unplanned,
+       false,
+       {999, 2, 3, 4, 5, 6},
+       "# Error! /photos/nodate.jpg /  999. 2. 3  4: 5: 6\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FormatLogLine(row.entry, row.renamed, row.time), row.line);
+  }
+}
+
+TEST(FormatLogLineTest, LongPathsAreWrittenWhole) {
+  const std::string folder = "/" + std::string(200, 'f') + "/";
+  const RenameEntry entry{true, folder + std::string(1500, 's') + ".jpg",
+                          folder + "20090118_102223.jpg"};
+  const LocalTime time{2009, 1, 18, 10, 22, 23};
+  EXPECT_EQ(FormatLogLine(entry, true, time),
+            entry.sourcePath + " -> 20090118_102223.jpg / 2009. 1.18 10:22:23\n");
+  EXPECT_EQ(FormatLogLine(entry, false, time),
+            "# Error! " + entry.sourcePath + " / 2009. 1.18 10:22:23\n");
+}
+
+// A list of entries on real files in a temp folder, and a work folder for the log.
+class ExecuteRenamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeFolders(work); }
+
+  void Add(const std::string& name, bool ready, const std::string& targetName) {
+    if (!batch.list) {
+      batch.list.emplace();
+      batch.list->entries.emplace_back();  // the blank end entry
+    }
+    auto& entries = batch.list->entries;
+    RenameEntry& entry = entries.back();
+    entry.ready = ready;
+    entry.sourcePath = photos + "/" + name;
+    entry.targetPath = targetName.empty() ? "" : photos + "/" + targetName;
+    entries.emplace_back();
+    ++batch.entryCount;
+  }
+
+  // Three entries: one never planned, one renamed, one whose target name is taken.
+  void ThreeEntries() {
+    WriteFile(photos + "/nodate.jpg", "no date");
+    WriteFile(photos + "/IMG_2.jpg", "second");
+    WriteFile(photos + "/IMG_3.jpg", "third");
+    WriteFile(photos + "/20100101_000000.jpg", "already there");
+    Add("nodate.jpg", false, "");
+    Add("IMG_2.jpg", true, "20090118_102223.jpg");
+    Add("IMG_3.jpg", true, "20100101_000000.jpg");
+  }
+
+  void ExpectThreeEntriesDone() {
+    EXPECT_EQ(batch.renamedCount, 1);
+    EXPECT_EQ(batch.failedCount, 2);
+    EXPECT_EQ(ListNames(photos),
+              (std::vector<std::string>{"20090118_102223.jpg", "20100101_000000.jpg", "IMG_3.jpg",
+                                        "nodate.jpg"}));
+    EXPECT_EQ(ReadFile(photos + "/20090118_102223.jpg"), "second");
+    EXPECT_EQ(ReadFile(photos + "/20100101_000000.jpg"), "already there");
+    EXPECT_EQ(ReadFile(photos + "/IMG_3.jpg"), "third");
+  }
+
+  std::string LogPath() const { return work + "/" + kRenameLogName; }
+
+  TempFolder temp;
+  std::string photos = temp.Join("photos");
+  std::string work = temp.Join("work");
+  RenameBatch batch;
+};
+
+TEST_F(ExecuteRenamesTest, CountsEveryEntryAndNeverReplacesAFile) {
+  ThreeEntries();
+  batch.logFlag = 1;
+  WriteFile(LogPath(), "an earlier line\n");
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  batch.onProgress = [&progress](BatchStage stage, int64_t done, int64_t total) {
+    EXPECT_EQ(stage, BatchStage::kRename);
+    progress.emplace_back(done, total);
+  };
+
+  ExecuteRenames(batch, work);
+
+  ExpectThreeEntriesDone();
+  EXPECT_EQ(progress, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  const std::string time = R"( / \d{4}\.[ 1]\d\.[ 123]\d [ 12]\d:[ 1-5]\d:[ 1-6]\d\n)";
+  const std::regex expected(
+      "an earlier line\n"  //
+      "# Error! " +
+      photos + "/nodate\\.jpg" + time +                          //
+      photos + "/IMG_2\\.jpg -> 20090118_102223\\.jpg" + time +  //
+      "# Error! " + photos + "/IMG_3\\.jpg" + time);
+  const std::string log = ReadFile(LogPath());
+  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+}
+
+TEST_F(ExecuteRenamesTest, WithoutALogTheCountsAreTheSame) {
+  struct Row {
+    const char* name;
+    int32_t logFlag;
+    bool emptyWorkFolder;
+  };
+  const Row rows[] = {
+      {"log flag off", 0, false},
+      {"no work folder", 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder fresh;
+    photos = fresh.Join("photos");
+    work = fresh.Join("work");
+    MakeFolders(work);
+    batch = RenameBatch{};
+    ThreeEntries();
+    batch.logFlag = row.logFlag;
+    const bool rootLogBefore = FileExists(std::string("/") + kRenameLogName);
+    const bool hereLogBefore = FileExists(kRenameLogName);
+
+    ExecuteRenames(batch, row.emptyWorkFolder ? "" : work);
+
+    ExpectThreeEntriesDone();
+    EXPECT_EQ(ListNames(work), std::vector<std::string>{});
+    EXPECT_EQ(FileExists(std::string("/") + kRenameLogName), rootLogBefore);
+    EXPECT_EQ(FileExists(kRenameLogName), hereLogBefore);
+  }
+}
+
+TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedCostsOnlyItsLines) {
+  ThreeEntries();
+  batch.logFlag = 1;
+  const std::string missing = temp.Join("missing");
+
+  ExecuteRenames(batch, missing);
+
+  ExpectThreeEntriesDone();
+  EXPECT_FALSE(FileExists(missing));
+}
+
+TEST_F(ExecuteRenamesTest, AnEmptyListDoesNothing) {
+  batch.logFlag = 1;
+  batch.list.emplace();
+  batch.list->entries.emplace_back();
+  ExecuteRenames(batch, work);
+  EXPECT_EQ(batch.renamedCount, 0);
+  EXPECT_EQ(batch.failedCount, 0);
+  EXPECT_FALSE(FileExists(LogPath()));
+}
+
+TEST_F(ExecuteRenamesTest, TheBlankEndEntryIsNeverRenamed) {
+  WriteFile(photos + "/a.jpg", "a");
+  WriteFile(photos + "/b.jpg", "b");
+  Add("a.jpg", true, "x.jpg");
+  RenameEntry& end = batch.list->entries.back();
+  end.ready = true;
+  end.sourcePath = photos + "/b.jpg";
+  end.targetPath = photos + "/y.jpg";
+
+  ExecuteRenames(batch, work);
+
+  EXPECT_EQ(batch.renamedCount, 1);
+  EXPECT_EQ(batch.failedCount, 0);
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"b.jpg", "x.jpg"}));
+}
+
+}  // namespace
+}  // namespace tokivo

@@ -1,1 +1,484 @@
-// Being written.
+// The rename batch from the first question to the summary, on real files, with a scripted host
+// that records every call it gets.
+#include "engine/rename_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/execute.h"
+#include "platform/host.h"
+#include "platform/path_split.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using testing::FileExists;
+using testing::JpegWithDates;
+using testing::ListNames;
+using testing::MakeFolders;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+using Calls = std::vector<std::string>;
+
+// Answers as the test scripts it and writes down every call, with the busy depth at the moments
+// that matter.
+class ScriptedHost : public BatchHost {
+ public:
+  int32_t logCheckBox = 0;
+  bool proceed = true;
+  int confirmResult = 1;
+  bool throwAtConfirm = false;
+
+  Calls calls;
+  int busyDepth = 0;
+  int busyDepthAtConfirm = -1;
+  std::vector<int> busyDepthAtReports;
+  std::vector<BatchStage> progressStages;
+
+  int32_t ReadLogCheckBox() override {
+    calls.push_back("ReadLogCheckBox");
+    return logCheckBox;
+  }
+  void BringToFront() override { calls.push_back("BringToFront"); }
+  bool AskOkCancel(const std::string& text) override {
+    calls.push_back("AskOkCancel " + text);
+    return proceed;
+  }
+  int ConfirmListing(const std::string& listing) override {
+    calls.push_back("ConfirmListing " + listing);
+    busyDepthAtConfirm = busyDepth;
+    if (throwAtConfirm) {
+      throw std::runtime_error("the dialog could not be made");
+    }
+    return confirmResult;
+  }
+  void Report(const std::string& text) override {
+    calls.push_back("Report " + text);
+    busyDepthAtReports.push_back(busyDepth);
+  }
+  void ReportError(const std::string& text) override {
+    calls.push_back("ReportError " + text);
+    busyDepthAtReports.push_back(busyDepth);
+  }
+  void BeginBusy() override {
+    calls.push_back("BeginBusy");
+    ++busyDepth;
+  }
+  void EndBusy() override {
+    calls.push_back("EndBusy");
+    --busyDepth;
+  }
+  void Progress(BatchStage stage, int64_t, int64_t) override { progressStages.push_back(stage); }
+};
+
+// A drop that counts its releases.
+struct CountedDrop {
+  int releases = 0;
+  Drop drop;
+  explicit CountedDrop(std::vector<std::string> paths) {
+    drop.paths = std::move(paths);
+    drop.release = [this] { ++releases; };
+  }
+  CountedDrop(const CountedDrop&) = delete;
+  CountedDrop& operator=(const CountedDrop&) = delete;
+};
+
+const std::string kAsk = std::string("AskOkCancel ") + kAskToProceedText;
+
+std::string Undated() { return JpegWithDates({}); }
+std::string Dated(const char* text) { return JpegWithDates({text}); }
+
+TEST(SummaryTextTest, OneCountUnlessSomethingWasNotRenamed) {
+  struct Row {
+    int32_t renamed;
+    int32_t failed;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0, 0, "0 コのファイルをリネームしたのだ。"},
+      {3, 0, "3 コのファイルをリネームしたのだ。"},
+      {0, 2,
+       "0 コのファイルをリネームしたのだ。しかし、\n2 コのファイルはリネームできなかったのだ。"},
+      {12, 1,
+       "12 コのファイルをリネームしたのだ。しかし、\n1 "
+       "コのファイルはリネームできなかったのだ。"},
+      {2147483647, 0, "2147483647 コのファイルをリネームしたのだ。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(SummaryText(row.renamed, row.failed), row.text);
+  }
+}
+
+TEST(RenameListTest, AppendPathFillsTheEndEntryAndAddsAFreshOne) {
+  RenameBatch batch;
+  StartList(batch);
+  ASSERT_TRUE(batch.list.has_value());
+  EXPECT_EQ(batch.list->entries.size(), 1u);
+
+  const std::string longest(kMaxPathBytes, 'a');
+  AppendPath(batch, "/p/one.jpg");
+  AppendPath(batch, longest);
+  AppendPath(batch, longest + "b");  // 1024 bytes: refused whole
+  AppendPath(batch, "/p/two.jpg");
+
+  EXPECT_EQ(batch.errorFlag, 1);
+  ASSERT_EQ(batch.entryCount, 3);
+  const auto& entries = batch.list->entries;
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].sourcePath, "/p/one.jpg");
+  EXPECT_EQ(entries[1].sourcePath, longest);
+  EXPECT_EQ(entries[2].sourcePath, "/p/two.jpg");
+  for (const RenameEntry& entry : entries) {
+    EXPECT_FALSE(entry.ready);
+    EXPECT_TRUE(entry.targetPath.empty());
+  }
+  EXPECT_TRUE(entries[3].sourcePath.empty());
+}
+
+TEST(RenameListTest, AppendPathWithoutAListRefusesThePath) {
+  RenameBatch batch;
+  AppendPath(batch, "/p/one.jpg");
+  EXPECT_EQ(batch.errorFlag, 1);
+  EXPECT_EQ(batch.entryCount, 0);
+  EXPECT_FALSE(batch.list.has_value());
+}
+
+TEST(RenameListTest, StartListDropsWhatAnEarlierBatchLeft) {
+  RenameBatch batch;
+  StartList(batch);
+  AppendPath(batch, "/p/old.jpg");
+  StartList(batch);
+  EXPECT_EQ(batch.entryCount, 0);
+  ASSERT_EQ(batch.list->entries.size(), 1u);
+  EXPECT_TRUE(batch.list->entries[0].sourcePath.empty());
+  ReleaseList(batch);
+  EXPECT_FALSE(batch.list.has_value());
+  ReleaseList(batch);  // nothing left to release
+  EXPECT_FALSE(batch.list.has_value());
+}
+
+TEST(RenameListTest, TheListingShowsFileNamesOnlyAndEveryEntry) {
+  RenameBatch batch;
+  StartList(batch);
+  AppendPath(batch, "/a/IMG_1.JPG");
+  AppendPath(batch, "/b/IMG_1.JPG");
+  AppendPath(batch, "/b/nodate.jpg");
+  auto& entries = batch.list->entries;
+  entries[0].ready = true;
+  entries[0].targetPath = "/a/20090118_102223.JPG";
+  entries[1].ready = true;
+  entries[1].targetPath = "/b/20090118_102223_a.JPG";
+  entries[3].targetPath = "/never/listed.jpg";  // the blank end entry
+  EXPECT_EQ(BuildRenameListing(batch),
+            "IMG_1.JPG -> 20090118_102223.JPG\n"
+            "IMG_1.JPG -> 20090118_102223_a.JPG\n"
+            "nodate.jpg -> \n");
+
+  RenameBatch empty;
+  EXPECT_EQ(BuildRenameListing(empty), "");
+  StartList(empty);
+  EXPECT_EQ(BuildRenameListing(empty), "");
+}
+
+// Real files and a work folder for one batch.
+class RunRenameBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeFolders(work); }
+
+  std::string Photo(const std::string& name, const std::string& bytes) {
+    const std::string path = temp.Join("photos/" + name);
+    WriteFile(path, bytes);
+    return path;
+  }
+  std::string Log() { return ReadFile(work + "/" + kRenameLogName); }
+
+  TempFolder temp;
+  std::string work = temp.Join("work");
+  std::string photos = temp.Join("photos");
+  ScriptedHost host;
+  RenameBatch batch;
+};
+
+TEST_F(RunRenameBatchTest, CancelAtTheFirstQuestionTouchesNothing) {
+  const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+  batch.entryCount = 7;
+  batch.renamedCount = 5;
+  batch.failedCount = 2;
+  batch.errorFlag = 1;
+  StartList(batch);
+  AppendPath(batch, "/left/by/an/earlier/batch.jpg");
+  batch.entryCount = 7;
+  host.logCheckBox = 2;
+  host.proceed = false;
+  CountedDrop drop({a, photos});
+
+  RunRenameBatch(batch, host, drop.drop, work);
+
+  EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk}));
+  EXPECT_EQ(drop.releases, 1);
+  EXPECT_EQ(batch.logFlag, 2);
+  EXPECT_EQ(batch.entryCount, 0);
+  EXPECT_EQ(batch.renamedCount, 0);
+  EXPECT_EQ(batch.failedCount, 0);
+  EXPECT_EQ(batch.errorFlag, 0);
+  ASSERT_TRUE(batch.list.has_value());  // the list is as it was
+  ASSERT_EQ(batch.list->entries.size(), 2u);
+  EXPECT_EQ(batch.list->entries[0].sourcePath, "/left/by/an/earlier/batch.jpg");
+  EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
+  EXPECT_FALSE(FileExists(work + "/" + kRenameLogName));
+}
+
+TEST_F(RunRenameBatchTest, ADropWithoutJpgFilesShowsAnEmptyListing) {
+  Photo("a.png", Dated("2009:01:18 10:22:23"));
+  Photo("notes.txt", "2009:01:18 10:22:23 and more");
+  host.logCheckBox = 1;
+  CountedDrop drop({photos});
+
+  RunRenameBatch(batch, host, drop.drop, work);
+
+  EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                               "ConfirmListing ", "BeginBusy",
+                               "Report 0 コのファイルをリネームしたのだ。", "EndBusy", "EndBusy"}));
+  EXPECT_EQ(drop.releases, 1);
+  EXPECT_FALSE(batch.list.has_value());
+  EXPECT_EQ(ListNames(photos), (Calls{"a.png", "notes.txt"}));
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(RunRenameBatchTest, UndatedFilesAreListedAndCountedAsNotRenamed) {
+  const std::string a = Photo("a.jpg", Undated());
+  const std::string b = Photo("b.jpg", Undated());
+  host.logCheckBox = 1;
+  batch.suffixMode = 0;
+  CountedDrop drop({a, b});
+
+  RunRenameBatch(batch, host, drop.drop, work);
+
+  EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                               "ConfirmListing a.jpg -> _001\nb.jpg -> _002\n", "BeginBusy",
+                               "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
+                               "コのファイルはリネームできなかったのだ。",
+                               "EndBusy", "EndBusy"}));
+  EXPECT_EQ(batch.renamedCount, 0);
+  EXPECT_EQ(batch.failedCount, 2);
+  EXPECT_EQ(ListNames(photos), (Calls{"a.jpg", "b.jpg"}));
+  const std::string log = Log();
+  EXPECT_EQ(log.find("# Error! " + a + " / "), 0u) << log;
+  EXPECT_NE(log.find("\n# Error! " + b + " / "), std::string::npos) << log;
+}
+
+TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
+  for (int declined : {0, 2, -1}) {
+    SCOPED_TRACE(declined);
+    const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+    ScriptedHost declining;
+    declining.logCheckBox = 1;
+    declining.confirmResult = declined;
+    CountedDrop drop({a});
+
+    RunRenameBatch(batch, declining, drop.drop, work);
+
+    EXPECT_EQ(declining.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                      "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
+    EXPECT_EQ(drop.releases, 1);
+    EXPECT_FALSE(batch.list.has_value());
+    EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
+    EXPECT_FALSE(FileExists(work + "/" + kRenameLogName));
+  }
+}
+
+TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
+  const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+  const std::string tooLong = "/" + std::string(kMaxPathBytes, 'x') + ".jpg";
+  CountedDrop drop({tooLong, "", a});
+
+  RunRenameBatch(batch, host, drop.drop, work);
+
+  EXPECT_EQ(host.calls,
+            (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                   "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "BeginBusy",
+                   "Report 1 コのファイルをリネームしたのだ。",
+                   std::string("ReportError ") + kErrorNoteText, "EndBusy", "EndBusy"}));
+  EXPECT_EQ(host.busyDepthAtReports, (std::vector<int>{2, 2}));
+  EXPECT_EQ(batch.errorFlag, 1);
+  EXPECT_EQ(ListNames(photos), Calls{"20090118_102223.jpg"});
+}
+
+TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
+  const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+  const std::string b = Photo("b.jpg", Dated("2010:02:03 04:05:06"));
+  CountedDrop first({a, "/" + std::string(kMaxPathBytes, 'x')});
+  RunRenameBatch(batch, host, first.drop, work);
+  ASSERT_EQ(batch.errorFlag, 1);
+
+  ScriptedHost second;
+  CountedDrop secondDrop({b});
+  RunRenameBatch(batch, second, secondDrop.drop, work);
+
+  EXPECT_EQ(second.calls,
+            (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                   "ConfirmListing b.jpg -> 20100203_040506.jpg\n", "BeginBusy",
+                   "Report 1 コのファイルをリネームしたのだ。", "EndBusy", "EndBusy"}));
+  EXPECT_EQ(batch.errorFlag, 0);
+  EXPECT_EQ(batch.renamedCount, 1);
+  EXPECT_EQ(batch.failedCount, 0);
+  EXPECT_EQ(first.releases, 1);
+  EXPECT_EQ(secondDrop.releases, 1);
+  EXPECT_EQ(ListNames(photos), (Calls{"20090118_102223.jpg", "20100203_040506.jpg"}));
+}
+
+TEST_F(RunRenameBatchTest, AnExceptionEndsBothCursorsAndReleasesTheDropButKeepsTheList) {
+  const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+  int ownProgress = 0;
+  batch.onProgress = [&ownProgress](BatchStage, int64_t, int64_t) { ++ownProgress; };
+  host.throwAtConfirm = true;
+  CountedDrop drop({a});
+
+  EXPECT_THROW(RunRenameBatch(batch, host, drop.drop, work), std::runtime_error);
+
+  EXPECT_EQ(host.busyDepth, 0);
+  EXPECT_EQ(host.busyDepthAtConfirm, 1);
+  EXPECT_EQ(host.calls.back(), "EndBusy");
+  EXPECT_EQ(drop.releases, 1);
+  ASSERT_TRUE(batch.list.has_value());
+  EXPECT_EQ(batch.entryCount, 1);
+  EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
+  ASSERT_TRUE(batch.onProgress);  // the batch's own callback is back
+  batch.onProgress(BatchStage::kScan, 0, 0);
+  EXPECT_EQ(ownProgress, 1);
+
+  // The next batch releases what was left and lists only its own files.
+  ScriptedHost next;
+  CountedDrop nextDrop(std::vector<std::string>{});
+  RunRenameBatch(batch, next, nextDrop.drop, work);
+  ASSERT_GE(next.calls.size(), 5u);
+  EXPECT_EQ(next.calls[4], "ConfirmListing ");
+  EXPECT_EQ(next.busyDepth, 0);
+  EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
+}
+
+TEST_F(RunRenameBatchTest, AnExceptionBeforeTheDropIsTakenStillReleasesIt) {
+  class ThrowingAtQuestion : public ScriptedHost {
+   public:
+    bool AskOkCancel(const std::string&) override { throw std::runtime_error("no box"); }
+  } throwing;
+  CountedDrop drop({photos});
+  EXPECT_THROW(RunRenameBatch(batch, throwing, drop.drop, work), std::runtime_error);
+  EXPECT_EQ(drop.releases, 1);
+  EXPECT_EQ(throwing.busyDepth, 0);
+}
+
+TEST_F(RunRenameBatchTest, AFileReachedTwiceIsRenamedOnce) {
+  const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
+  batch.suffixMode = 1;
+  CountedDrop drop({a, photos});
+
+  RunRenameBatch(batch, host, drop.drop, work);
+
+  ASSERT_GE(host.calls.size(), 7u);
+  EXPECT_EQ(host.calls[4],
+            "ConfirmListing a.jpg -> 20090118_102223.jpg\na.jpg -> 20090118_102223_a.jpg\n");
+  EXPECT_EQ(host.calls[6],
+            "Report 1 コのファイルをリネームしたのだ。しかし、\n1 "
+            "コのファイルはリネームできなかったのだ。");
+  EXPECT_EQ(ListNames(photos), Calls{"20090118_102223.jpg"});
+}
+
+TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
+  struct Row {
+    const char* name;
+    int32_t suffixMode;
+    const char* listing;
+    std::vector<std::string> namesAfter;
+  };
+  const Row rows[] = {
+      {"numeric",
+       0,
+       "nodate.jpg -> \n"
+       "IMG_1.jpg -> 20090118_112233_001.jpg\n"
+       "IMG_3.jpg -> 20090118_112233_002.jpg\n"
+       "IMG_4.jpg -> 20090118_112233_003.jpg\n"
+       "IMG_2.JPG -> 20100203_040506.JPG\n",
+       {"20090118_112233_001.jpg", "20090118_112233_002.jpg", "20090118_112233_003.jpg",
+        "20100203_040506.JPG", "nodate.jpg"}},
+      {"alphabetic",
+       1,
+       "nodate.jpg -> \n"
+       "IMG_1.jpg -> 20090118_112233.jpg\n"
+       "IMG_3.jpg -> 20090118_112233_a.jpg\n"
+       "IMG_4.jpg -> 20090118_112233_b.jpg\n"
+       "IMG_2.JPG -> 20100203_040506.JPG\n",
+       {"20090118_112233.jpg", "20090118_112233_a.jpg", "20090118_112233_b.jpg",
+        "20100203_040506.JPG", "nodate.jpg"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string work = folder.Join("work");
+    MakeFolders(work);
+    std::vector<std::string> dropped;
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"IMG_1.jpg", Dated("2009:01:18 11:22:33")},
+             {"IMG_2.JPG", JpegWithDates({"2009:01:18 11:22:33", "2010:02:03 04:05:06"})},
+             {"IMG_3.jpg", Dated("2009:01:18 11:22:33")},
+             {"nodate.jpg", Undated()},
+             {"IMG_4.jpg", Dated("2009:01:18 11:22:33")}}) {
+      dropped.push_back(folder.Join("p/" + name));
+      WriteFile(dropped.back(), bytes);
+    }
+    ScriptedHost scripted;
+    scripted.logCheckBox = 1;
+    RenameBatch whole;
+    whole.suffixMode = row.suffixMode;
+    CountedDrop drop(dropped);
+
+    RunRenameBatch(whole, scripted, drop.drop, work);
+
+    EXPECT_EQ(scripted.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                     std::string("ConfirmListing ") + row.listing, "BeginBusy",
+                                     "Report 4 コのファイルをリネームしたのだ。しかし、\n1 "
+                                     "コのファイルはリネームできなかったのだ。",
+                                     "EndBusy", "EndBusy"}));
+    EXPECT_EQ(scripted.busyDepthAtConfirm, 1);
+    EXPECT_EQ(scripted.busyDepthAtReports, std::vector<int>{2});
+    EXPECT_EQ(ListNames(folder.Join("p")), row.namesAfter);
+    EXPECT_EQ(ReadFile(folder.Join("p/20100203_040506.JPG")),
+              JpegWithDates({"2009:01:18 11:22:33", "2010:02:03 04:05:06"}));
+    EXPECT_FALSE(whole.list.has_value());
+    EXPECT_EQ(drop.releases, 1);
+    EXPECT_FALSE(whole.onProgress);
+
+    // Progress came to the host from the walk and from the renames.
+    EXPECT_EQ(std::count(scripted.progressStages.begin(), scripted.progressStages.end(),
+                         BatchStage::kCollect),
+              5);
+    EXPECT_EQ(std::count(scripted.progressStages.begin(), scripted.progressStages.end(),
+                         BatchStage::kRename),
+              5);
+
+    // One log line per entry, in listing order.
+    const std::string log = ReadFile(work + "/" + kRenameLogName);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < log.size();) {
+      const std::size_t end = log.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      lines.push_back(log.substr(start, end - start));
+      start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("# Error! " + folder.Join("p/nodate.jpg") + " / ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind(folder.Join("p/IMG_2.JPG") + " -> 20100203_040506.JPG / ", 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tokivo

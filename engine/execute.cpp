@@ -1,0 +1,69 @@
+// Rename execution: carries out the planned renames, counts them and keeps the rename log.
+#include "engine/execute.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/path_split.h"
+
+namespace tokivo {
+
+namespace {
+
+// "YYYY.MM.DD HH:MM:SS", every number padded with spaces to its width.
+std::string FormatLogTime(const LocalTime& time) {
+  constexpr const char* kFormat = "%4d.%2d.%2d %2d:%2d:%2d";
+  char text[96];  // six ints of at most 11 characters each, and the separators
+  const int length = std::snprintf(text, sizeof text, kFormat, time.year, time.month, time.day,
+                                   time.hour, time.minute, time.second);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
+    return std::string();
+  }
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time) {
+  std::string line;
+  if (renamed) {
+    const PathParts target = SplitPath(entry.targetPath);
+    line = entry.sourcePath + " -> " + target.baseName + target.extension;
+  } else {
+    line = "# Error! " + entry.sourcePath;
+  }
+  line += " / ";
+  line += FormatLogTime(time);
+  line += kLineEnd;
+  return line;
+}
+
+void ExecuteRenames(RenameBatch& batch, const std::string& workFolder) {
+  if (!batch.list) {
+    return;
+  }
+  const std::vector<RenameEntry>& entries = batch.list->entries;
+  const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
+  const std::string logPath =
+      keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
+  for (int32_t i = 0; i < batch.entryCount && static_cast<std::size_t>(i) < entries.size(); ++i) {
+    const RenameEntry& entry = entries[i];
+    const bool renamed = entry.ready && RenameNoReplace(entry.sourcePath, entry.targetPath);
+    if (renamed) {
+      ++batch.renamedCount;
+    } else {
+      ++batch.failedCount;
+    }
+    if (keepLog) {
+      // A log that cannot be opened costs only this line; the next entry tries again.
+      AppendToFile(logPath, FormatLogLine(entry, renamed, LocalTimeNow()));
+    }
+    if (batch.onProgress) {
+      batch.onProgress(BatchStage::kRename, i + 1, batch.entryCount);
+    }
+  }
+}
+
+}  // namespace tokivo
