@@ -285,6 +285,23 @@ TEST_F(TokivoCliTest, PlainFileNamedWorkStillRenamesAndWritesNoLog) {
   EXPECT_EQ(ListNames(BinFolder()), (std::vector<std::string>{"tokivo-cli", "work"}));
 }
 
+TEST_F(TokivoCliTest, NoWorkFolderShowsTheStartUpMessageAndStillRenames) {
+  // A location too long for the path split leaves the executable without a work folder.
+  const std::string deep =
+      temp_.Join(std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(40, 'f'));
+  MakeFolders(deep);
+  std::filesystem::copy_file(Program(), deep + "/tokivo-cli");
+  AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
+
+  const ProgramResult result = RunProgram(deep + "/tokivo-cli", {"--yes", Photos()}, "", deep);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "初期化に失敗しました（g_MyLocationPath）。\n");
+  EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
+  EXPECT_EQ(ListNames(deep), std::vector<std::string>{"tokivo-cli"});
+  EXPECT_FALSE(FileExists("/work/renamelog.txt"));
+  EXPECT_FALSE(FileExists("/renamelog.txt"));
+}
+
 TEST_F(TokivoCliTest, PathsAreMadeAbsoluteAndNormalLikeADrop) {
   AddPhoto("sub/a.jpg", {"2009:01:18 10:22:23"});
   // Relative to the working folder (the temp folder), with ".", ".." and a trailing separator.
