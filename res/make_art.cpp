@@ -1,0 +1,209 @@
+// Draws the program's pictures at build time: icon 128 (a camera whose lens is a clock) in 16, 32
+// and 48 pixels, and bitmap 129 (200 x 80, 256 colours) for the main dialog.
+// Usage: tokivo_make_art OUTPUT_FOLDER
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The icon drawn on a 48-unit grid and scaled, so every size shows the same picture.
+QImage DrawIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 48.0, size / 48.0);
+
+  // Camera body with its viewfinder hump.
+  QLinearGradient body(0, 8, 0, 44);
+  body.setColorAt(0, QColor(0x3a, 0x86, 0xa8));
+  body.setColorAt(1, QColor(0x1d, 0x4e, 0x6b));
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(2, 12, 44, 32), 6, 6);
+  shape.addRoundedRect(QRectF(14, 6, 20, 10), 3, 3);
+  painter.setPen(QPen(QColor(0x12, 0x33, 0x47), size >= 32 ? 1.5 : 2.5));
+  painter.setBrush(body);
+  painter.drawPath(shape.simplified());
+
+  // Flash window.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xff, 0xd1, 0x66));
+  painter.drawRoundedRect(QRectF(36, 16, 6, 4), 1, 1);
+
+  // The lens, a clock face at 10:10.
+  const QPointF centre(24, 28);
+  QRadialGradient ring(centre, 13);
+  ring.setColorAt(0.0, QColor(0xf4, 0xf7, 0xfa));
+  ring.setColorAt(0.8, QColor(0xdc, 0xe6, 0xee));
+  ring.setColorAt(1.0, QColor(0x9a, 0xb0, 0xc0));
+  painter.setPen(QPen(QColor(0x12, 0x33, 0x47), 2));
+  painter.setBrush(ring);
+  painter.drawEllipse(centre, 12, 12);
+  if (size >= 32) {
+    painter.setPen(QPen(QColor(0x5a, 0x6f, 0x80), 1.2));
+    for (int hour = 0; hour < 12; ++hour) {
+      const double angle = hour * M_PI / 6;
+      painter.drawLine(centre + QPointF(std::sin(angle) * 8.5, -std::cos(angle) * 8.5),
+                       centre + QPointF(std::sin(angle) * 10, -std::cos(angle) * 10));
+    }
+  }
+  painter.setPen(QPen(QColor(0xc0, 0x39, 0x2b), size >= 32 ? 2.2 : 3, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(centre, centre + QPointF(-5.5, -3.5));  // hour hand at ten
+  painter.setPen(
+      QPen(QColor(0x12, 0x33, 0x47), size >= 32 ? 1.8 : 2.6, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(centre, centre + QPointF(7, -4.5));  // minute hand at two
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x12, 0x33, 0x47));
+  painter.drawEllipse(centre, 1.6, 1.6);
+  return image;
+}
+
+// The bitmap is a 256-colour picture. The palette holds the 256 most common colours (by 5-bit
+// channels, averaged), and every pixel takes the nearest of them: smooth gradients stay smooth,
+// where a fixed colour cube would band and tint them.
+QImage ToPalette256(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB32);
+  struct Bucket {
+    int count = 0;
+    long red = 0, green = 0, blue = 0;
+  };
+  std::map<int, Bucket> buckets;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      const int key = (qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 | (qBlue(pixel) >> 3);
+      Bucket& bucket = buckets[key];
+      ++bucket.count;
+      bucket.red += qRed(pixel);
+      bucket.green += qGreen(pixel);
+      bucket.blue += qBlue(pixel);
+    }
+  }
+  std::vector<Bucket> common;
+  for (const auto& [key, bucket] : buckets) {
+    common.push_back(bucket);
+  }
+  std::stable_sort(common.begin(), common.end(),
+                   [](const Bucket& a, const Bucket& b) { return a.count > b.count; });
+  if (common.size() > 256) {
+    common.resize(256);
+  }
+  QList<QRgb> palette;
+  for (const Bucket& bucket : common) {
+    palette.push_back(qRgb(static_cast<int>(bucket.red / bucket.count),
+                           static_cast<int>(bucket.green / bucket.count),
+                           static_cast<int>(bucket.blue / bucket.count)));
+  }
+  QImage indexed(image.size(), QImage::Format_Indexed8);
+  indexed.setColorTable(palette);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      int best = 0;
+      int bestDistance = INT32_MAX;
+      for (int i = 0; i < palette.size(); ++i) {
+        const int red = qRed(pixel) - qRed(palette[i]);
+        const int green = qGreen(pixel) - qGreen(palette[i]);
+        const int blue = qBlue(pixel) - qBlue(palette[i]);
+        const int distance = red * red + green * green + blue * blue;
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = i;
+        }
+      }
+      indexed.setPixel(x, y, static_cast<uint>(best));
+    }
+  }
+  return indexed;
+}
+
+// The main dialog's picture: the icon, the name and an example of a planned name.
+QImage DrawPicture() {
+  QImage image(200, 80, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+
+  QLinearGradient sky(0, 0, 200, 80);
+  sky.setColorAt(0, QColor(0xe8, 0xf4, 0xf8));
+  sky.setColorAt(1, QColor(0xc6, 0xe2, 0xec));
+  painter.fillRect(image.rect(), sky);
+
+  // A film strip along the bottom edge.
+  painter.fillRect(QRect(0, 66, 200, 14), QColor(0x1d, 0x4e, 0x6b));
+  painter.setBrush(QColor(0xe8, 0xf4, 0xf8));
+  painter.setPen(Qt::NoPen);
+  for (int x = 4; x < 200; x += 12) {
+    painter.drawRoundedRect(QRectF(x, 70, 6, 6), 1, 1);
+  }
+
+  painter.drawImage(QPoint(8, 10), DrawIcon(48));
+
+  QFont title(QStringLiteral("DejaVu Sans"));
+  title.setPixelSize(26);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(QColor(0x12, 0x33, 0x47));
+  painter.drawText(QRect(64, 8, 132, 32), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Tokivo"));
+
+  QFont example(QStringLiteral("DejaVu Sans Mono"));
+  example.setPixelSize(10);
+  painter.setFont(example);
+  painter.setPen(QColor(0x2a, 0x5d, 0x78));
+  painter.drawText(QRect(64, 40, 134, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("20090118_102223.jpg"));
+  painter.setPen(QColor(0x5a, 0x6f, 0x80));
+  painter.drawText(QRect(64, 52, 134, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("20090118_112233_a.jpg"));
+  painter.end();
+
+  return ToPalette256(image);
+}
+
+bool Save(const QImage& image, const QDir& folder, const QString& name) {
+  const QString path = folder.filePath(name);
+  if (!image.save(path, "PNG")) {
+    std::fprintf(stderr, "tokivo_make_art: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tokivo_make_art OUTPUT_FOLDER\n");
+    return 2;
+  }
+  // Drawing text needs the font machinery of a GUI application, but never a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "tokivo_make_art: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  bool ok = true;
+  for (int size : {16, 32, 48}) {
+    ok = Save(DrawIcon(size), folder, QStringLiteral("tokivo-%1.png").arg(size)) && ok;
+  }
+  ok = Save(DrawPicture(), folder, QStringLiteral("picture-129.png")) && ok;
+  return ok ? 0 : 1;
+}

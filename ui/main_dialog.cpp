@@ -1,0 +1,431 @@
+// The main dialog.
+#include "ui/main_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QUrl>
+#include <algorithm>
+#include <cstdint>
+
+#include "app/settings.h"
+#include "ui/about_dialog.h"
+#include "ui/app_art.h"
+#include "ui/dialog_units.h"
+#include "ui/message_box.h"
+#include "ui/rename_conf_dialog.h"
+#include "ui/template_texts.h"
+
+namespace tokivo::ui {
+
+namespace {
+
+// An automatic check box: a click ticks it, or unticks it when ticked. The indeterminate state
+// is only ever set by the program, never reached by clicking.
+class AutoCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  }
+};
+
+// The progress of a long batch. It has no cancel button (a batch runs to its end) and cannot be
+// closed by the user.
+class BatchProgressDialog : public QProgressDialog {
+ public:
+  explicit BatchProgressDialog(QWidget* parent) : QProgressDialog(parent) {
+    setCancelButton(nullptr);
+    setAutoClose(false);
+    setAutoReset(false);
+    setMinimumDuration(0);
+    setWindowModality(Qt::WindowModal);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  }
+
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char* text,
+                      Qt::Alignment alignment, int x, int y, int width, int height) {
+  auto* label = new QLabel(QString::fromUtf8(text), dialog);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(alignment | Qt::AlignTop);
+  label->setGeometry(DialogUnitsToPixels(units, x, y, width, height));
+  return label;
+}
+
+QString StageText(BatchStage stage, int64_t done, int64_t total) {
+  switch (stage) {
+    case BatchStage::kCollect:
+      return QStringLiteral("ファイルを集めています… %1 コ").arg(done);
+    case BatchStage::kScan:
+      return QStringLiteral("日付を読み取っています… %1 / %2").arg(done).arg(total);
+    case BatchStage::kRename:
+      return QStringLiteral("リネームしています… %1 / %2").arg(done).arg(total);
+  }
+  return {};
+}
+
+// The drop is taken as a copy (or a link), never as a move: a drag source that sees a move
+// deletes its files.
+bool SetSafeDropAction(QDropEvent* event) {
+  if (event->possibleActions().testFlag(Qt::CopyAction)) {
+    event->setDropAction(Qt::CopyAction);
+  } else if (event->possibleActions().testFlag(Qt::LinkAction)) {
+    event->setDropAction(Qt::LinkAction);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The progress dialog is repainted at most this often, so that a batch of many small files
+// does not spend its time drawing.
+constexpr qint64 kProgressRepaintMs = 50;
+
+}  // namespace
+
+CTokivoDlg::CTokivoDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      icon_(ApplicationIcon()) {
+  setObjectName(QStringLiteral("102"));
+  setWindowTitle(QString::fromUtf8(kMainCaption));
+  setFont(TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+  setAcceptDrops(true);
+  const DialogBaseUnits units = BaseUnitsOf(font());
+  SetTemplateSize(this, units, 255, 206);
+
+  // Controls in template order, which is also the stacking and the tab order.
+  picture_ = new QLabel(this);
+  picture_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  const QPixmap bitmap = PictureBitmap();
+  picture_->setPixmap(bitmap);
+  const QRect pictureArea = DialogUnitsToPixels(units, 131, 142, 118, 57);
+  if (bitmap.isNull()) {
+    picture_->setGeometry(pictureArea);
+  } else {
+    // A picture control takes the size of its bitmap, whatever size the template gives it.
+    const int frame = 2 * picture_->frameWidth();
+    picture_->setGeometry(pictureArea.x(), pictureArea.y(), bitmap.width() + frame,
+                          bitmap.height() + frame);
+  }
+
+  AddStaticText(this, units, kEditionText, Qt::AlignRight, 12, 13, 232, 8);
+  AddStaticText(this, units, kDescriptionText, Qt::AlignLeft, 12, 30, 172, 42);
+  AddStaticText(this, units, kNamingPatternText, Qt::AlignRight, 34, 79, 121, 8);
+  AddStaticText(this, units, kNamingExampleText, Qt::AlignRight, 84, 92, 71, 8);
+  AddStaticText(this, units, kSameTimeExampleText, Qt::AlignRight, 78, 101, 82, 20);
+
+  auto* group = new QGroupBox(QString::fromUtf8(kSameTimeGroupText), this);
+  group->setGeometry(DialogUnitsToPixels(units, 14, 143, 111, 40));
+
+  // The two radio buttons are the dialog's only ones, so they form one exclusive group; they are
+  // no tab stops.
+  alphabeticRadio_ = new QRadioButton(QString::fromUtf8(kAlphabeticRadioText), this);
+  alphabeticRadio_->setObjectName(QString::number(kIdAlphabeticRadio));
+  alphabeticRadio_->setGeometry(DialogUnitsToPixels(units, 23, 155, 63, 10));
+  alphabeticRadio_->setFocusPolicy(Qt::ClickFocus);
+  connect(alphabeticRadio_, &QRadioButton::clicked, this, &CTokivoDlg::OnAlphabeticClicked);
+
+  numericRadio_ = new QRadioButton(QString::fromUtf8(kNumericRadioText), this);
+  numericRadio_->setObjectName(QString::number(kIdNumericRadio));
+  numericRadio_->setGeometry(DialogUnitsToPixels(units, 23, 168, 74, 10));
+  numericRadio_->setFocusPolicy(Qt::ClickFocus);
+  connect(numericRadio_, &QRadioButton::clicked, this, &CTokivoDlg::OnNumericClicked);
+
+  logCheck_ = new AutoCheckBox(QString::fromUtf8(kLogCheckText), this);
+  logCheck_->setObjectName(QString::number(kIdLogCheck));
+  logCheck_->setGeometry(DialogUnitsToPixels(units, 23, 185, 96, 10));
+  logCheck_->setFocusPolicy(Qt::StrongFocus);
+  connect(logCheck_, &QCheckBox::clicked, this, &CTokivoDlg::OnLogCheckClicked);
+}
+
+CTokivoDlg::~CTokivoDlg() { CloseProgress(); }
+
+int CTokivoDlg::DoModal() { return exec() == QDialog::Accepted ? kIdOk : kIdCancel; }
+
+void CTokivoDlg::showEvent(QShowEvent* event) {
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+void CTokivoDlg::OnInitDialog() {
+  UpdateData(false);
+  if (!icon_.isNull()) {
+    setWindowIcon(icon_);
+  }
+  if (batch_.suffixMode != 0) {
+    alphabeticRadio_->setChecked(true);
+  } else {
+    numericRadio_->setChecked(true);
+  }
+  logCheck_->setFocus(Qt::TabFocusReason);  // the only tab stop
+}
+
+void CTokivoDlg::UpdateData(bool saveAndValidate) { DoDataExchange(saveAndValidate); }
+
+void CTokivoDlg::DoDataExchange(bool saveAndValidate) {
+  if (saveAndValidate) {
+    switch (logCheck_->checkState()) {
+      case Qt::Unchecked:
+        batch_.logFlag = 0;
+        break;
+      case Qt::Checked:
+        batch_.logFlag = 1;
+        break;
+      case Qt::PartiallyChecked:
+        batch_.logFlag = 2;
+        break;
+    }
+    return;
+  }
+  if (batch_.logFlag < 0 || batch_.logFlag > 2) {
+    batch_.logFlag = 0;
+  }
+  logCheck_->setCheckState(batch_.logFlag == 1   ? Qt::Checked
+                           : batch_.logFlag == 2 ? Qt::PartiallyChecked
+                                                 : Qt::Unchecked);
+}
+
+void CTokivoDlg::OnOK() {
+  UpdateData(true);
+  accept();
+}
+
+void CTokivoDlg::OnAlphabeticClicked() { batch_.suffixMode = 1; }
+
+void CTokivoDlg::OnNumericClicked() { batch_.suffixMode = 0; }
+
+void CTokivoDlg::OnLogCheckClicked() { UpdateData(true); }
+
+void CTokivoDlg::keyPressEvent(QKeyEvent* event) {
+  if (IsBusyWithDrop()) {
+    event->accept();
+    return;
+  }
+  // With no default button, Enter acts as OK: read the controls back and close. Escape stays
+  // the dialog's own Cancel.
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      OnOK();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CTokivoDlg::closeEvent(QCloseEvent* event) {
+  if (IsBusyWithDrop()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CTokivoDlg::FillContextMenu(QMenu& menu) const {
+  const QString aboutText = QString::fromUtf8(kAboutItemText);
+  if (aboutText.isEmpty()) {
+    return;
+  }
+  if (!menu.actions().isEmpty()) {
+    menu.addSeparator();
+  }
+  QAction* about = menu.addAction(aboutText);
+  about->setData(kAboutCommand);
+}
+
+void CTokivoDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (IsBusyWithDrop()) {
+    return;
+  }
+  QMenu menu(this);
+  FillContextMenu(menu);
+  if (menu.actions().isEmpty()) {
+    return;
+  }
+  const QAction* chosen = menu.exec(event->globalPos());
+  if (chosen != nullptr) {
+    OnSysCommand(chosen->data().toInt());
+  }
+}
+
+void CTokivoDlg::OnSysCommand(int command) {
+  if ((command & 0xFFF0) == kAboutCommand) {
+    CAboutDlg about(this);
+    about.DoModal();
+  }
+}
+
+bool CTokivoDlg::TakesDrop(const QMimeData* data) const {
+  if (IsBusyWithDrop() || data == nullptr || !data->hasUrls()) {
+    return false;
+  }
+  const QList<QUrl> urls = data->urls();
+  if (urls.isEmpty()) {
+    return false;
+  }
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrop(event->mimeData()) && SetSafeDropAction(event)) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CTokivoDlg::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrop(event->mimeData()) && SetSafeDropAction(event)) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CTokivoDlg::dropEvent(QDropEvent* event) {
+  if (!TakesDrop(event->mimeData()) || !SetSafeDropAction(event)) {
+    event->ignore();
+    return;
+  }
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  event->accept();
+  // The batch runs once the drag source has been told the drop is done, so that the source is
+  // not kept waiting through the questions.
+  batchQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, paths = std::move(paths)] {
+        batchQueued_ = false;
+        OnDropFiles(paths);
+      },
+      Qt::QueuedConnection);
+}
+
+void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
+  if (batchRunning_) {
+    return;
+  }
+  batchRunning_ = true;
+  struct RunningFlag {
+    bool& flag;
+    ~RunningFlag() { flag = false; }
+  } running{batchRunning_};
+  Drop drop{paths, [] {}};
+  RunRenameBatch(batch_, *this, drop, WorkFolder);
+}
+
+int32_t CTokivoDlg::ReadLogCheckBox() {
+  UpdateData(true);
+  return batch_.logFlag;
+}
+
+void CTokivoDlg::BringToFront() {
+  raise();
+  activateWindow();
+}
+
+bool CTokivoDlg::AskOkCancel(const std::string& text) {
+  return ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kOkCancel) == QMessageBox::Ok;
+}
+
+int CTokivoDlg::ConfirmListing(const std::string& listing) {
+  CloseProgress();
+  CRenameConfDlg confirm(this);
+  confirm.listingText = QFile::decodeName(QByteArray::fromStdString(listing));
+  ArrowWhileAsking arrow;
+  return confirm.DoModal();
+}
+
+void CTokivoDlg::Report(const std::string& text) {
+  CloseProgress();
+  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kInformation);
+}
+
+void CTokivoDlg::ReportError(const std::string& text) {
+  CloseProgress();
+  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kError);
+}
+
+void CTokivoDlg::BeginBusy() {
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  progressClock_.start();  // each busy stretch (collect and scan, then rename) is timed anew
+}
+
+void CTokivoDlg::EndBusy() {
+  CloseProgress();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void CTokivoDlg::Progress(BatchStage stage, int64_t done, int64_t total) {
+  if (!progressClock_.isValid()) {
+    return;
+  }
+  if (progress_ == nullptr) {
+    if (progressClock_.elapsed() < progressDelayMs_) {
+      return;
+    }
+    progress_ = new BatchProgressDialog(this);
+    progress_->setWindowTitle(ApplicationTitle());
+    ++progressDialogsShown_;
+    progressRepaint_.invalidate();
+  }
+  if (progressRepaint_.isValid() && progressRepaint_.elapsed() < kProgressRepaintMs) {
+    return;
+  }
+  progressRepaint_.start();
+  const int maximum = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  progress_->setRange(0, maximum);  // 0 to 0: a busy bar while the total is not known
+  progress_->setValue(static_cast<int>(std::min<int64_t>(done, maximum)));
+  progress_->setLabelText(StageText(stage, done, total));
+  if (!progress_->isVisible()) {
+    progress_->show();
+  }
+  // Only painting and window-system events: the batch is not to be interrupted by the user.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CTokivoDlg::CloseProgress() {
+  progressClock_.invalidate();
+  if (progress_ != nullptr) {
+    delete progress_.data();
+  }
+}
+
+}  // namespace tokivo::ui
