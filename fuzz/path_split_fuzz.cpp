@@ -1,8 +1,10 @@
 // Fuzz target: the path split in both code pages on arbitrary bytes. The parts either join back
 // to the input (up to a first NUL, which ends the text) or are all empty; every part keeps its
 // limit; and the parts are those of a plain reading: the text cut into characters first (in cp932
-// a lead byte takes the next byte along), then the folder up to the last separator character and
-// the extension from the last full stop character after it.
+// a lead byte takes the next byte along when it is a trail byte), then the folder up to the last
+// separator character and the extension from the last full stop character after it. Neither the
+// slash nor the full stop is a cp932 trail byte, so on POSIX the folder always ends at the last
+// slash byte, whatever the code page: a file's folder is never misread.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,6 +26,11 @@ bool IsSeparator(char c) {
 #endif
 }
 
+bool IsCp932TrailByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
 PathParts ReferenceSplit(std::string_view text, CodePage codePage) {
   std::size_t rest = 0;
 #ifdef _WIN32
@@ -33,8 +40,8 @@ PathParts ReferenceSplit(std::string_view text, CodePage codePage) {
   std::vector<std::size_t> singles;
   for (std::size_t i = rest; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool pair =
-        codePage == CodePage::kCp932 && tokivo::IsCp932LeadByte(byte) && i + 1 < text.size();
+    const bool pair = codePage == CodePage::kCp932 && tokivo::IsCp932LeadByte(byte) &&
+                      i + 1 < text.size() && IsCp932TrailByte(text[i + 1]);
     if (!pair) singles.push_back(i);
     i += pair ? 2 : 1;
   }
@@ -72,6 +79,14 @@ void Check(std::string_view path, CodePage codePage) {
   if (!joined.empty() && joined != text) std::abort();
   if (!parts.folder.empty() && !IsSeparator(parts.folder.back())) std::abort();
   if (!parts.extension.empty() && parts.extension.front() != '.') std::abort();
+
+#ifndef _WIN32
+  if (!joined.empty()) {
+    const std::size_t lastSlash = text.rfind('/');
+    const std::size_t folderEnd = lastSlash == std::string_view::npos ? 0 : lastSlash + 1;
+    if (parts.folder != text.substr(0, folderEnd)) std::abort();
+  }
+#endif
 
   const PathParts expected = ReferenceSplit(text, codePage);
   if (parts.drive != expected.drive || parts.folder != expected.folder ||

@@ -19,6 +19,12 @@ bool IsSeparator(unsigned char byte) {
 #endif
 }
 
+// A byte that can end a cp932 double-byte character (0x40-0x7E, 0x80-0xFC). Neither the slash
+// nor the full stop is one.
+bool IsCp932TrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
 bool IsCp932Codeset(const char* codeset) {
   if (codeset == nullptr) return false;
   for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
@@ -61,12 +67,16 @@ PathParts SplitPath(std::string_view path, CodePage codePage) {
   if (path.size() >= 2 && path[1] == ':') rest = 2;
 #endif
 
-  // One pass over the rest, character by character: a lead byte takes the next byte along.
+  // One pass over the rest, character by character: a lead byte takes the next byte along when
+  // that byte is a trail byte. A name that is not cp932 can end in a lone lead byte (UTF-8 "あ"
+  // is E3 81 82, and 0x82 is a lead byte); the separator after it must stay a separator, or the
+  // planned name of a file inside that folder would lie in another folder.
   std::size_t folderEnd = rest;                   // one past the last separator
   std::size_t lastStop = std::string_view::npos;  // position of the last full stop
   for (std::size_t i = rest; i < path.size(); ++i) {
     const auto byte = static_cast<unsigned char>(path[i]);
-    if (codePage == CodePage::kCp932 && IsCp932LeadByte(byte) && i + 1 < path.size()) {
+    if (codePage == CodePage::kCp932 && IsCp932LeadByte(byte) && i + 1 < path.size() &&
+        IsCp932TrailByte(static_cast<unsigned char>(path[i + 1]))) {
       ++i;
       continue;
     }

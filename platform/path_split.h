@@ -8,7 +8,8 @@
 namespace tokivo {
 
 // The code page that file names are written in. On a double-byte code page a lead byte takes the
-// next byte along, so the second byte of a character is never a separator or a full stop.
+// next byte along when that byte is a trail byte, so the second byte of a character is never a
+// separator or a full stop, and a separator or full stop after a lone lead byte still counts.
 enum class CodePage { kUtf8, kCp932 };
 
 // Part limits in bytes, without terminator. A path whose part would be longer splits into four

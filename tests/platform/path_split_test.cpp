@@ -39,12 +39,20 @@ TEST(PathSplit, SplitsIntoFolderBaseNameAndExtension) {
        "/p/\x95\x5C.jpg",
        CodePage::kCp932,
        {"", "/p/", "\x95\x5C", ".jpg"}},
-      // In cp932 a lead byte swallows the next byte, even a full stop or a slash.
-      {"cp932 lead takes stop", "/p/\x81.jpg", CodePage::kCp932, {"", "/p/", "\x81.jpg", ""}},
-      {"cp932 lead takes slash", "/p\x81/a.jpg", CodePage::kCp932, {"", "/", "p\x81/a", ".jpg"}},
+      // A lead byte takes only a trail byte along: a full stop or a slash after a lone lead byte
+      // (a name that is not cp932) still counts, so a file's folder is never misread.
+      {"cp932 lead before stop", "/p/\x81.jpg", CodePage::kCp932, {"", "/p/", "\x81", ".jpg"}},
+      {"cp932 lead before slash", "/p\x81/a.jpg", CodePage::kCp932, {"", "/p\x81/", "a", ".jpg"}},
+      {"utf8 name on a cp932 host",
+       "/p/\xE3\x81\x82/a.jpg",
+       CodePage::kCp932,
+       {"", "/p/\xE3\x81\x82/", "a", ".jpg"}},
+      {"cp932 lead takes trail 0x40",
+       "/p/\x81\x40.jpg",
+       CodePage::kCp932,
+       {"", "/p/", "\x81\x40", ".jpg"}},
       {"cp932 lead at the end", "/p/a\x95", CodePage::kCp932, {"", "/p/", "a\x95", ""}},
-      // UTF-8 names: no byte is a lead byte. 表 is E8 A1 A8; 0xE8 is a cp932 lead byte and
-      // would swallow the separator after it under cp932 rules.
+      // UTF-8 names: no byte is a lead byte. 表 is E8 A1 A8.
       {"utf8 before separator",
        "/p/\xE8\xA1\xA8/a.jpg",
        CodePage::kUtf8,
