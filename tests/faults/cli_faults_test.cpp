@@ -1,0 +1,185 @@
+// Bad input to tokivo-cli, run as a real program from a copy in a temp folder (so that its work
+// folder is there too): each case ends with a clear message or the silent skip of a path that
+// yields no file, never hangs, and renames nothing but what was listed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/faults/fault_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using testing::ChildResult;
+using testing::FileExists;
+using testing::JpegWithDates;
+using testing::MakeFolders;
+using testing::TempFolder;
+using testing::TreeSnapshot;
+using testing::WriteFile;
+
+constexpr int kExitDone = 0;
+constexpr int kExitNotAll = 1;
+constexpr int kExitUsage = 2;
+
+std::set<std::string> Gone(const TreeSnapshot& before, const TreeSnapshot& after) {
+  std::set<std::string> gone;
+  std::set_difference(before.paths.begin(), before.paths.end(), after.paths.begin(),
+                      after.paths.end(), std::inserter(gone, gone.end()));
+  return gone;
+}
+
+class CliFaults : public ::testing::Test {
+ protected:
+  CliFaults() : photos_(temp_.Join("photos")), program_(temp_.Join("bin/tokivo-cli")) {
+    MakeFolders(photos_);
+    MakeFolders(temp_.Join("bin"));
+    std::filesystem::copy_file(TOKIVO_CLI_PATH, program_);
+    chmod(program_.c_str(), 0755);
+  }
+
+  std::string Photo(const std::string& relative) const { return photos_ + "/" + relative; }
+
+  // Runs tokivo-cli in the photos folder; checks that it finished, that exactly `renamed` files
+  // changed their names, and that nothing was lost or changed.
+  ChildResult Run(const std::vector<std::string>& args, const std::set<std::string>& renamed,
+                  const std::vector<std::string>& environment = {}) {
+    const TreeSnapshot before = testing::TakeSnapshot(photos_);
+    const ChildResult result = testing::RunChild(program_, args, photos_, environment);
+    EXPECT_TRUE(result.finished) << "tokivo-cli did not finish";
+    const TreeSnapshot after = testing::TakeSnapshot(photos_);
+    EXPECT_EQ(Gone(before, after), renamed) << "renamed other files than those listed";
+    ExpectNothingLostOrChanged(before, after, static_cast<int>(renamed.size()));
+    return result;
+  }
+
+  TempFolder temp_;
+  std::string photos_;
+  std::string program_;
+};
+
+TEST_F(CliFaults, UsageErrorsRenameNothing) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  WriteFile(Photo("-x.jpg"), JpegWithDates({"2010:02:03 04:05:06"}));
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"unknown option", {"--yes", "--frobnicate", "a.jpg"}, "unknown option: --frobnicate"},
+      {"unknown short option", {"-q", "a.jpg"}, "unknown option: -q"},
+      {"a leading dash without --", {"--yes", "-x.jpg"}, "unknown option: -x.jpg"},
+      {"no paths", {}, "no PATH given"},
+      {"options but no paths", {"--yes", "--dry-run"}, "no PATH given"},
+      {"-- and no paths", {"--yes", "--"}, "no PATH given"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ChildResult result = Run(row.args, {});
+    EXPECT_EQ(result.exitStatus, kExitUsage);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(CliFaults, LeadingDashAfterDoubleDashIsAPath) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  WriteFile(Photo("-x.jpg"), JpegWithDates({"2010:02:03 04:05:06"}));
+  const ChildResult result = Run({"--yes", "--no-log", "--", "-x.jpg"}, {"-x.jpg"});
+  EXPECT_EQ(result.exitStatus, kExitDone) << result.err;
+  EXPECT_TRUE(FileExists(Photo("20100203_040506.jpg")));
+  EXPECT_TRUE(FileExists(Photo("a.jpg")));
+}
+
+// A path that yields no file is skipped without a word; the other paths go on.
+TEST_F(CliFaults, MissingPathsAndDevicesAreSkippedSilently) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"missing path", {"--yes", "--no-log", "/nonexistent/x.jpg"}},
+      {"missing relative path", {"--yes", "--no-log", "gone/x.jpg", "gone.jpg"}},
+      {"a device", {"--yes", "--no-log", "/dev/null"}},
+      {"a folder that is a device's", {"--yes", "--no-log", "/dev/null/x.jpg"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ChildResult result = Run(row.args, {});
+    EXPECT_EQ(result.exitStatus, kExitDone) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("0 コのファイルをリネームしたのだ。"), std::string::npos)
+        << result.out;
+  }
+  const ChildResult mixed = Run({"--yes", "--no-log", "/nonexistent", "a.jpg"}, {"a.jpg"});
+  EXPECT_EQ(mixed.exitStatus, kExitDone) << mixed.err;
+}
+
+// A fifo or a device that passes the .jpg test is listed and scanned without blocking, and
+// counted as not renamed; it stays what it was.
+TEST_F(CliFaults, FifoAndDeviceNamedJpgNeverBlock) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  ASSERT_EQ(mkfifo(Photo("pipe.jpg").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", Photo("null.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", Photo("zero.jpg").c_str()), 0);
+  const bool haveNode = mknod(Photo("node.jpg").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+  const ChildResult dropped = Run({"--yes", "--no-log", "pipe.jpg", "null.jpg", "zero.jpg"}, {});
+  EXPECT_EQ(dropped.exitStatus, kExitNotAll) << dropped.err;
+  EXPECT_NE(dropped.out.find("0 コのファイルをリネームしたのだ。しかし、\n3 コ"), std::string::npos)
+      << dropped.out;
+
+  const ChildResult walked = Run({"--yes", "--no-log", photos_}, {"a.jpg"});
+  EXPECT_EQ(walked.exitStatus, kExitNotAll) << walked.err;
+  EXPECT_NE(walked.out.find(haveNode ? "\n4 コ" : "\n3 コ"), std::string::npos) << walked.out;
+  struct stat status {};
+  ASSERT_EQ(lstat(Photo("pipe.jpg").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// On a host whose file names are cp932, a trail byte 0x5C is part of its character; and a name
+// that is not cp932 at all (here UTF-8, whose "あ" ends in a byte that cp932 reads as a lead
+// byte) must not make the split take the separator after it: every file stays in its folder.
+TEST_F(CliFaults, Cp932HostKeepsEveryFileInItsFolder) {
+  const std::string locales = temp_.Join("locale");
+  if (!testing::BuildShiftJisLocale(locales)) {
+    GTEST_SKIP() << "no Shift_JIS locale can be built here (localedef or ja_JP missing)";
+  }
+  const std::string suppressions = temp_.Join("lsan.supp");
+  // The C library keeps the LOCPATH search list for the whole run.
+  WriteFile(suppressions, "leak:__argz_add_sep\nleak:__argz_create_sep\nleak:_nl_find_locale\n");
+  const std::vector<std::string> environment = {
+      "LOCPATH=" + locales, "LC_ALL=ja_JP.SJIS",
+      "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"};
+
+  WriteFile(Photo("\x95\x5C/\x83\x5C.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));  // 表/ソ.jpg
+  WriteFile(Photo("\x95\x5C.jpg"), JpegWithDates({"2009:01:18 10:22:24"}));           // 表.jpg
+  WriteFile(Photo("\xE3\x81\x82/a.jpg"), JpegWithDates({"2009:01:18 10:22:25"}));     // UTF-8 あ
+  WriteFile(Photo("p\x81/q\x9F/b.jpg"), JpegWithDates({"2009:01:18 10:22:26"}));      // lone leads
+  WriteFile(Photo("c\x81.jpg"), JpegWithDates({"2009:01:18 10:22:27"}));
+
+  const ChildResult result = Run({"--yes", "--no-log", photos_},
+                                 {"\x95\x5C/\x83\x5C.jpg", "\x95\x5C.jpg", "\xE3\x81\x82/a.jpg",
+                                  "p\x81/q\x9F/b.jpg", "c\x81.jpg"},
+                                 environment);
+  EXPECT_EQ(result.exitStatus, kExitDone) << result.err;
+  EXPECT_TRUE(FileExists(Photo("\x95\x5C/20090118_102223.jpg")));
+  EXPECT_TRUE(FileExists(Photo("20090118_102224.jpg")));
+  EXPECT_TRUE(FileExists(Photo("\xE3\x81\x82/20090118_102225.jpg")));
+  EXPECT_TRUE(FileExists(Photo("p\x81/q\x9F/20090118_102226.jpg")));
+  EXPECT_TRUE(FileExists(Photo("20090118_102227.jpg")));
+}
+
+}  // namespace
+}  // namespace tokivo

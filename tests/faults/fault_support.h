@@ -1,0 +1,69 @@
+// What every fault case checks after a batch, and the tools to set the faults up: a snapshot of a
+// folder tree (files per folder and every file's bytes), a host that can change the disk between
+// the scan and the renames, and a child-process runner that never waits forever.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tokivo::testing {
+
+// A folder tree as the user would count it. Symbolic links are not followed: a link counts as a
+// file holding its target text; a fifo or a device counts by its kind and is never opened.
+struct TreeSnapshot {
+  std::map<std::string, int> filesPerFolder;  // relative folder ("" for the root) -> entries
+  std::multiset<std::string> contents;        // one per non-folder entry: kind and bytes
+  std::set<std::string> paths;                // relative paths of the non-folder entries
+};
+
+TreeSnapshot TakeSnapshot(const std::string& root);
+
+// Nothing lost, nothing overwritten: every folder holds as many entries as before, the bytes of
+// the entries are the same multiset, and exactly `renamed` paths changed their name.
+void ExpectNothingLostOrChanged(const TreeSnapshot& before, const TreeSnapshot& after, int renamed);
+
+// The lines of a text file, without their line ends; none when the file is missing.
+std::vector<std::string> ReadLines(const std::string& path);
+
+struct ChildResult {
+  bool finished = false;  // false: still running after the time allowed, and killed
+  int exitStatus = -1;    // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with standard input from /dev/null and its output captured. `environment`
+// entries ("NAME=value") are added to this process's environment.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workingFolder,
+                     const std::vector<std::string>& environment = {}, int secondsAllowed = 60);
+
+// Builds a Shift_JIS locale named ja_JP.SJIS into `folder` (for LOCPATH); false when the host
+// has no locale compiler or no ja_JP source.
+bool BuildShiftJisLocale(const std::string& folder);
+
+// While it lives, permission bits bind this thread even when it runs as root: the capabilities
+// that override them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) leave the effective set
+// and come back at the end. Without such capabilities it changes nothing.
+class PermissionBitsEnforced {
+ public:
+  PermissionBitsEnforced();
+  ~PermissionBitsEnforced();
+  PermissionBitsEnforced(const PermissionBitsEnforced&) = delete;
+  PermissionBitsEnforced& operator=(const PermissionBitsEnforced&) = delete;
+
+ private:
+  bool dropped_ = false;
+  unsigned savedEffective_ = 0;
+};
+
+// True when this process can create a file in the folder, or open the file, despite the
+// permission bits: permission cases are then not enforced here.
+bool CanCreateFileIn(const std::string& folder);
+bool CanOpenForReading(const std::string& path);
+bool CanOpenForWriting(const std::string& path);
+
+}  // namespace tokivo::testing
