@@ -148,7 +148,7 @@ QImage DrawPicture() {
   painter.fillRect(QRect(0, 66, 200, 14), QColor(0x1d, 0x4e, 0x6b));
   painter.setBrush(QColor(0xe8, 0xf4, 0xf8));
   painter.setPen(Qt::NoPen);
-  for (int x = 4; x < 200; x += 12) {
+  for (int x = 7; x + 6 <= 200; x += 12) {
     painter.drawRoundedRect(QRectF(x, 70, 6, 6), 1, 1);
   }
 

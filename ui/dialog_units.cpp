@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
@@ -69,6 +70,27 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
 
 void SetTemplateSize(QWidget* dialog, const DialogBaseUnits& units, int width, int height) {
   dialog->setFixedSize(DialogUnitsToPixels(units, 0, 0, width, height).size());
+}
+
+void FitStaticText(QLabel* label, int minLeft, int maxRight) {
+  const QRect box = label->geometry();
+  const auto fits = [&](int width) { return label->heightForWidth(width) <= box.height(); };
+  if (fits(box.width())) {
+    return;
+  }
+  if (label->alignment() & Qt::AlignRight) {
+    int left = box.left();
+    while (left > minLeft && !fits(box.right() + 1 - left)) {
+      --left;
+    }
+    label->setGeometry(left, box.top(), box.right() + 1 - left, box.height());
+  } else {
+    int width = box.width();
+    while (box.left() + width - 1 < maxRight && !fits(width)) {
+      ++width;
+    }
+    label->setGeometry(box.left(), box.top(), width, box.height());
+  }
 }
 
 }  // namespace tokivo::ui

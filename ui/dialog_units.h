@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace tokivo::ui {
@@ -30,5 +31,11 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
 // Sets a dialog's client size from the template's size in dialog units; the dialog cannot be
 // resized (a modal frame).
 void SetTemplateSize(QWidget* dialog, const DialogBaseUnits& units, int width, int height);
+
+// A static text whose wrapped text does not fit its template box in the font at hand (a
+// Japanese face wider than the template's) is widened just enough: to the right when it is
+// left-aligned, to the left when right-aligned, never past minLeft or maxRight. A text that fits
+// keeps the template's box.
+void FitStaticText(QLabel* label, int minLeft, int maxRight);
 
 }  // namespace tokivo::ui

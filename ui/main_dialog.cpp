@@ -74,6 +74,9 @@ QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char*
   label->setWordWrap(true);
   label->setAlignment(alignment | Qt::AlignTop);
   label->setGeometry(DialogUnitsToPixels(units, x, y, width, height));
+  // The template's texts stay within its margins (those of the edition line, 12 to 244 units).
+  const QRect margins = DialogUnitsToPixels(units, 12, 0, 232, 0);
+  FitStaticText(label, margins.left(), margins.right());
   return label;
 }
 
