@@ -1,0 +1,174 @@
+// tokivo-bench-corpus FOLDER N: writes N camera-like JPEG files of our own making into FOLDER
+// (which must not exist yet) for the whole-program comparison. Each file is a decodable baseline
+// JPEG: SOI, an APP1 Exif block with its date texts near the start, the quantisation, frame and
+// Huffman tables, the entropy-coded picture and EOI, 50 to 300 KB. Files come in a few sub-folders,
+// many of them in same-second bursts, a few without any date. The same N always gives the same
+// files.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/demo_photos.h"
+
+namespace {
+
+// A small deterministic generator (xorshift64*), so every run makes the same corpus.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint64_t Next() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return state_ * 0x2545F4914F6CDD1Dull;
+  }
+  // 0 to bound - 1.
+  uint32_t Below(uint32_t bound) { return static_cast<uint32_t>(Next() % bound); }
+
+ private:
+  uint64_t state_;
+};
+
+// A picture with enough fine detail that it compresses to roughly `width * height * 0.6` bytes:
+// a gradient sky, a few shapes and sensor-like noise.
+tokivo::RgbImage NoisyPicture(int width, int height, uint64_t seed) {
+  Random random(seed);
+  tokivo::RgbImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::size_t at = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int base = 60 + 120 * y / height + ((x / 37 + y / 23) % 3) * 20;
+      for (int channel = 0; channel < 3; ++channel) {
+        const int noise = static_cast<int>(random.Below(96)) - 48;
+        image.pixels[at++] = static_cast<uint8_t>(std::clamp(base + channel * 15 + noise, 0, 255));
+      }
+    }
+  }
+  return image;
+}
+
+// Everything of an encoded JPEG after its APP1 segment: tables, frame, scan, EOI.
+std::string BodyAfterApp1(const std::string& jpeg) {
+  // SOI (2 bytes), then FF E1 and the segment's big-endian length, which counts itself.
+  const std::size_t length =
+      (static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]);
+  return jpeg.substr(4 + length);
+}
+
+std::string DateText(std::time_t when) {
+  std::tm parts{};
+  gmtime_r(&when, &parts);
+  char text[80];  // room for six ints of any value
+  std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", parts.tm_year + 1900,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return text;
+}
+
+// One sub-folder of the corpus and the share of the files it gets, in percent.
+struct Folder {
+  const char* path;  // relative to the corpus folder; empty for the folder itself
+  const char* namePattern;
+  int percent;
+  std::time_t firstShot;
+};
+
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: tokivo-bench-corpus FOLDER N\n";
+    return 2;
+  }
+  const std::string root = argv[1];
+  const long count = std::strtol(argv[2], nullptr, 10);
+  if (count <= 0) {
+    std::cerr << "tokivo-bench-corpus: N must be a positive number\n";
+    return 2;
+  }
+
+  // Sizes from about 50 KB to about 300 KB, as phone and compact-camera pictures at this scale.
+  std::vector<std::string> bodies;
+  const int sizes[][2] = {{320, 240}, {400, 272}, {480, 320}, {512, 384},
+                          {576, 400}, {640, 448}, {704, 480}, {768, 512}};
+  uint64_t seed = 1;
+  for (const auto& size : sizes) {
+    bodies.push_back(BodyAfterApp1(tokivo::EncodeJpeg(NoisyPicture(size[0], size[1], seed++), {})));
+  }
+
+  const Folder folders[] = {{"", "IMG_%05ld.JPG", 60, 1232273543},           // 2009-01-18 10:12:23
+                            {"/100CANON", "IMG_%05ld.JPG", 20, 1281000000},  // 2010-08-05
+                            {"/101CANON", "IMG_%05ld.JPG", 15, 1300000000},  // 2011-03-13
+                            {"/2012/trip", "DSC%05ld.jpg", 5, 1340000000}};  // 2012-06-18
+  if (!MakeFolder(root) || !MakeFolder(root + "/100CANON") || !MakeFolder(root + "/101CANON") ||
+      !MakeFolder(root + "/2012") || !MakeFolder(root + "/2012/trip")) {
+    std::cerr << "tokivo-bench-corpus: cannot create " << root << ": " << std::strerror(errno)
+              << '\n';
+    return 1;
+  }
+
+  Random random(2009);
+  long made = 0;
+  long undated = 0;
+  long sameSecond = 0;
+  uint64_t bytes = 0;
+  for (std::size_t f = 0; f < std::size(folders); ++f) {
+    const Folder& folder = folders[f];
+    const long share = f + 1 == std::size(folders) ? count - made : count * folder.percent / 100;
+    std::time_t shot = folder.firstShot;
+    for (long i = 0; i < share; ++i) {
+      // A quarter of the shots are in the same second as the one before (bursts); the rest
+      // come one second to two minutes later.
+      if (i == 0 || random.Below(4) != 0) {
+        shot += 1 + random.Below(120);
+      } else {
+        ++sameSecond;
+      }
+      tokivo::ExifDates dates;
+      if (random.Below(100) >= 3) {
+        dates.original = DateText(shot);
+        dates.digitized = dates.original;
+        // Now and then the picture was edited later: the IFD0 date is then the latest.
+        dates.dateTime = random.Below(20) == 0 ? DateText(shot + 86400 * 3) : dates.original;
+      } else {
+        ++undated;
+      }
+      const std::string exif = tokivo::ExifSegmentBody(dates);
+      std::string file = "\xFF\xD8\xFF\xE1";
+      file.push_back(static_cast<char>(((exif.size() + 2) >> 8) & 0xFF));
+      file.push_back(static_cast<char>((exif.size() + 2) & 0xFF));
+      file += exif;
+      file += bodies[random.Below(static_cast<uint32_t>(bodies.size()))];
+
+      char name[64];
+      std::snprintf(name, sizeof name, folder.namePattern, made + 1);
+      const std::string path = root + folder.path + "/" + name;
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(file.data(), static_cast<std::streamsize>(file.size()));
+      out.close();
+      if (!out) {
+        std::cerr << "tokivo-bench-corpus: cannot write " << path << '\n';
+        return 1;
+      }
+      bytes += file.size();
+      ++made;
+    }
+  }
+  std::cout << "tokivo-bench-corpus: " << made << " files, " << bytes / (1024 * 1024) << " MiB, "
+            << sameSecond << " in the same second as the one before, " << undated
+            << " without a date, in " << root << '\n';
+  return 0;
+}
