@@ -107,6 +107,20 @@ TEST_F(BatchFaults, TargetNameTakenLeavesThatFileAlone) {
   EXPECT_EQ(lines[0].rfind("# Error! " + Photo("a.jpg") + " / ", 0), 0u) << lines[0];
 }
 
+// The name is free at the scan and taken just before the rename: still never replaced.
+TEST_F(BatchFaults, TargetNameTakenAfterTheScan) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({kDate}));
+  WriteFile(Photo("b.jpg"), JpegWithDates({kDate}));
+  batch_.suffixMode = 1;  // a.jpg -> the bare name, b.jpg -> _a
+  host_.beforeRename = [&] { WriteFile(Photo("20090118_102223_a.jpg"), "came in between"); };
+  Run({photos_});
+
+  EXPECT_EQ(batch_.renamedCount, 1);
+  EXPECT_EQ(batch_.failedCount, 1);
+  EXPECT_EQ(ReadFile(Photo("20090118_102223_a.jpg")), "came in between");
+  EXPECT_TRUE(FileExists(Photo(kDateName)));
+}
+
 TEST_F(BatchFaults, SourceRemovedOrRenamedBetweenScanAndRename) {
   WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
   WriteFile(Photo("b.jpg"), JpegWithDates({"2009:01:18 10:22:24"}));
