@@ -414,9 +414,10 @@ void CTokivoDlg::Progress(BatchStage stage, int64_t done, int64_t total) {
   }
   progressRepaint_.start();
   const int maximum = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  // The text first: setting the value may show the dialog, which is then sized for it.
+  progress_->setLabelText(StageText(stage, done, total));
   progress_->setRange(0, maximum);  // 0 to 0: a busy bar while the total is not known
   progress_->setValue(static_cast<int>(std::min<int64_t>(done, maximum)));
-  progress_->setLabelText(StageText(stage, done, total));
   if (!progress_->isVisible()) {
     progress_->show();
   }

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -155,9 +156,14 @@ TEST(MainDialogTest, AboutItemIsLastInTheMenuAndOpensTheAboutBox) {
         },
         ExpectAboutBox(&dialog, &aboutOpened),
     });
-    const QPoint where(20, 20);
-    QContextMenuEvent event(row.reason, where, dialog.mapToGlobal(where));
-    QApplication::sendEvent(&dialog, &event);
+    // The event goes where the platform sends it, a control, and reaches the dialog from there:
+    // a right click over the description text, the Menu key in the focused check box.
+    QWidget* target = row.reason == QContextMenuEvent::Mouse
+                          ? static_cast<QWidget*>(dialog.findChildren<QLabel*>().at(2))
+                          : static_cast<QWidget*>(LogCheck(dialog));
+    const QPoint where(5, 5);
+    QContextMenuEvent event(row.reason, where, target->mapToGlobal(where));
+    QApplication::sendEvent(target, &event);
     EXPECT_EQ(aboutOpened, 1);
     EXPECT_EQ(script.stepsLeft(), 0u);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
