@@ -326,7 +326,12 @@ void CTokivoDlg::dropEvent(QDropEvent* event) {
   }
   std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    // A folder comes as the desktop's shell gives it, without a trailing separator.
+    while (path.size() > 1 && path.back() == '/') {
+      path.pop_back();
+    }
+    paths.push_back(std::move(path));
   }
   event->accept();
   // The batch runs once the drag source has been told the drop is done, so that the source is

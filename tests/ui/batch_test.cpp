@@ -241,6 +241,21 @@ TEST_F(BatchTest, RefusedPathGivesTheErrorNoteAfterTheSummary) {
   EXPECT_TRUE(testing::FileExists(deep));
 }
 
+TEST_F(BatchTest, FolderWithATrailingSlashIsTakenAsTheFolder) {
+  dialog_.batch().logFlag = 1;
+  dialog_.UpdateData(false);
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [](QWidget* modal) { FindButton(modal, kRun)->click(); },
+      AnswerBox(QMessageBox::Ok),
+  });
+  Drop({photos_ + "/"});
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  const std::string log = testing::ReadFile(work_ + "/renamelog.txt");
+  EXPECT_NE(log.find(photos_ + "/a.jpg"), std::string::npos) << log;
+  EXPECT_EQ(log.find("//"), std::string::npos) << log;
+}
+
 TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   dialog_.SetProgressDelay(0);  // every batch counts as long
   const auto noProgressDialog = [] {
