@@ -35,6 +35,8 @@ bool AnySeparatorMatches(const char* bytes) {
          bytes[16] == ':';
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool IsLeadingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -120,18 +122,31 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
   }
   int count = 0;
   const std::size_t lastStart = n - (kCandidateBytes + 1);
-  for (std::size_t s = 0; s <= lastStart; ++s) {
+  // An accepted year is read from exactly four digits (1997 to 2099 leaves no room for white
+  // space or a sign in four bytes), the first being '1' or '2'. A byte that cannot stand at a
+  // year position refuses every candidate whose year covers it, so the scan moves past it at
+  // once: testing the year's last byte first skips four offsets at a time over bytes that are
+  // not digits, which is nearly all of a picture. Every offset not skipped this way is tried in
+  // order, as a one-byte step would try it.
+  std::size_t s = 0;
+  while (s <= lastStart) {
     const char* candidate = window + s;
-    // An accepted year has four digits from 1997 to 2099, so its first byte is '1' or '2'; this
-    // test and the separator test refuse nearly every offset before any field is read.
-    if ((candidate[0] != '1' && candidate[0] != '2') || !AnySeparatorMatches(candidate)) {
-      continue;
-    }
-    if (ParseDateCandidate(candidate, found[count]) == 1) {
-      ++count;
-      if (count == kMaxStampsPerFile) {
-        break;
+    if (!IsDigit(candidate[3])) {
+      s += 4;
+    } else if (!IsDigit(candidate[2])) {
+      s += 3;
+    } else if (!IsDigit(candidate[1])) {
+      s += 2;
+    } else if ((candidate[0] != '1' && candidate[0] != '2') || !AnySeparatorMatches(candidate)) {
+      s += 1;
+    } else {
+      if (ParseDateCandidate(candidate, found[count]) == 1) {
+        ++count;
+        if (count == kMaxStampsPerFile) {
+          break;
+        }
       }
+      s += 1;  // accepted candidates may overlap
     }
   }
   return count;
