@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,38 @@ StampText RenderStamp(const DateStamp& stamp) {
   return rendered;
 }
 
+// True when "%04d" of the year and "%02d" of the other fields print exactly their widths: every
+// value that a scan can accept, and then the digits are written here without a format.
+bool FitsFixedWidths(const DateStamp& stamp) {
+  const auto twoDigits = [](int32_t value) { return value >= 0 && value <= 99; };
+  return stamp.year >= 0 && stamp.year <= 9999 && twoDigits(stamp.month) && twoDigits(stamp.day) &&
+         twoDigits(stamp.hour) && twoDigits(stamp.minute) && twoDigits(stamp.second);
+}
+
+void AppendTwoDigits(std::string& out, int32_t value) {
+  out.push_back(static_cast<char>('0' + value / 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+// "%04d%02d%02d_%02d%02d%02d" of year to second.
+void AppendTimeText(std::string& out, const DateStamp& stamp) {
+  if (FitsFixedWidths(stamp)) {
+    AppendTwoDigits(out, stamp.year / 100);
+    AppendTwoDigits(out, stamp.year % 100);
+    AppendTwoDigits(out, stamp.month);
+    AppendTwoDigits(out, stamp.day);
+    out.push_back('_');
+    AppendTwoDigits(out, stamp.hour);
+    AppendTwoDigits(out, stamp.minute);
+    AppendTwoDigits(out, stamp.second);
+    return;
+  }
+  char timeText[6 * 11 + 2 + 16];
+  std::snprintf(timeText, sizeof timeText, "%04d%02d%02d_%02d%02d%02d", stamp.year, stamp.month,
+                stamp.day, stamp.hour, stamp.minute, stamp.second);
+  out += timeText;
+}
+
 }  // namespace
 
 int ParseDateCandidate(const char* bytes, DateStamp& stamp) {
@@ -109,6 +142,13 @@ int CompareDateStamps(const DateStamp& a, const DateStamp& b) {
   if (a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
       a.month == b.month && a.year == b.year) {
     return 0;
+  }
+  if (FitsFixedWidths(a) && FitsFixedWidths(b)) {
+    // Fixed-width renderings compare as the numbers do, field by field from the year.
+    const auto key = [](const DateStamp& s) {
+      return std::tuple(s.year, s.month, s.day, s.hour, s.minute, s.second);
+    };
+    return key(a) < key(b) ? 1 : -1;
   }
   const StampText textA = RenderStamp(a);
   const StampText textB = RenderStamp(b);
@@ -175,10 +215,13 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
       parts.baseName.empty() && parts.extension.empty()) {
     return std::string();  // a part over its limit: never plan a name relative to the cwd
   }
-  char timeText[6 * 11 + 2 + 16];
-  std::snprintf(timeText, sizeof timeText, "%04d%02d%02d_%02d%02d%02d", stamp.year, stamp.month,
-                stamp.day, stamp.hour, stamp.minute, stamp.second);
-  return parts.drive + parts.folder + timeText + parts.extension;
+  std::string target;
+  target.reserve(parts.drive.size() + parts.folder.size() + 15 + parts.extension.size());
+  target += parts.drive;
+  target += parts.folder;
+  AppendTimeText(target, stamp);
+  target += parts.extension;
+  return target;
 }
 
 void ScanDateStamps(RenameBatch& batch) {
