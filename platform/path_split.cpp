@@ -57,58 +57,91 @@ CodePage HostCodePage() {
   return codePage;
 }
 
-PathParts SplitPath(std::string_view path, CodePage codePage) {
+namespace {
+
+// Where the parts of a path lie: drive [0, rest), folder [rest, folderEnd), base name
+// [folderEnd, extensionStart), extension [extensionStart, end of text).
+struct PartBounds {
+  std::string_view text;  // the path up to its first NUL
+  std::size_t rest = 0;
+  std::size_t folderEnd = 0;
+  std::size_t extensionStart = 0;
+  bool fits = false;  // every part within its limit
+};
+
+PartBounds FindPartBounds(std::string_view path, CodePage codePage) {
   // A NUL ends the text, as it would for a C string.
   if (const auto nul = path.find('\0'); nul != std::string_view::npos) path = path.substr(0, nul);
 
-  PathParts parts;
+  PartBounds bounds;
+  bounds.text = path;
   std::size_t rest = 0;
 #ifdef _WIN32
   if (path.size() >= 2 && path[1] == ':') rest = 2;
 #endif
 
-  // One pass over the rest, character by character: a lead byte takes the next byte along when
-  // that byte is a trail byte. A name that is not cp932 can end in a lone lead byte (UTF-8 "あ"
-  // is E3 81 82, and 0x82 is a lead byte); the separator after it must stay a separator, or the
-  // planned name of a file inside that folder would lie in another folder.
   std::size_t folderEnd = rest;                   // one past the last separator
   std::size_t lastStop = std::string_view::npos;  // position of the last full stop
-  for (std::size_t i = rest; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (codePage == CodePage::kCp932 && IsCp932LeadByte(byte) && i + 1 < path.size() &&
-        IsCp932TrailByte(static_cast<unsigned char>(path[i + 1]))) {
-      ++i;
-      continue;
+  if (codePage == CodePage::kCp932) {
+    // One pass over the rest, character by character: a lead byte takes the next byte along
+    // when that byte is a trail byte. A name that is not cp932 can end in a lone lead byte
+    // (UTF-8 "あ" is E3 81 82, and 0x82 is a lead byte); the separator after it must stay a
+    // separator, or the planned name of a file inside that folder would lie in another folder.
+    for (std::size_t i = rest; i < path.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(path[i]);
+      if (IsCp932LeadByte(byte) && i + 1 < path.size() &&
+          IsCp932TrailByte(static_cast<unsigned char>(path[i + 1]))) {
+        ++i;
+        continue;
+      }
+      if (IsSeparator(byte)) {
+        folderEnd = i + 1;
+        lastStop = std::string_view::npos;
+      } else if (byte == '.') {
+        lastStop = i;
+      }
     }
-    if (IsSeparator(byte)) {
-      folderEnd = i + 1;
-      lastStop = std::string_view::npos;
-    } else if (byte == '.') {
-      lastStop = i;
+  } else {
+    // No byte takes another along, so the last separator and the last full stop after it are
+    // found from the end, over the file name only.
+    std::size_t i = path.size();
+    while (i > rest && !IsSeparator(static_cast<unsigned char>(path[i - 1]))) {
+      --i;
+      if (path[i] == '.' && lastStop == std::string_view::npos) lastStop = i;
     }
+    folderEnd = i;
   }
   const std::size_t extensionStart = lastStop == std::string_view::npos ? path.size() : lastStop;
 
-  const std::size_t driveSize = rest;
-  const std::size_t folderSize = folderEnd - rest;
-  const std::size_t baseSize = extensionStart - folderEnd;
-  const std::size_t extensionSize = path.size() - extensionStart;
-  if (driveSize > kDriveLimit || folderSize > kFolderLimit || baseSize > kBaseNameLimit ||
-      extensionSize > kExtensionLimit) {
-    return parts;
-  }
-  parts.drive = path.substr(0, driveSize);
-  parts.folder = path.substr(rest, folderSize);
-  parts.baseName = path.substr(folderEnd, baseSize);
-  parts.extension = path.substr(extensionStart);
+  bounds.rest = rest;
+  bounds.folderEnd = folderEnd;
+  bounds.extensionStart = extensionStart;
+  bounds.fits = rest <= kDriveLimit && folderEnd - rest <= kFolderLimit &&
+                extensionStart - folderEnd <= kBaseNameLimit &&
+                path.size() - extensionStart <= kExtensionLimit;
+  return bounds;
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path, CodePage codePage) {
+  const PartBounds bounds = FindPartBounds(path, codePage);
+  PathParts parts;
+  if (!bounds.fits) return parts;
+  const std::string_view text = bounds.text;
+  parts.drive = text.substr(0, bounds.rest);
+  parts.folder = text.substr(bounds.rest, bounds.folderEnd - bounds.rest);
+  parts.baseName = text.substr(bounds.folderEnd, bounds.extensionStart - bounds.folderEnd);
+  parts.extension = text.substr(bounds.extensionStart);
   return parts;
 }
 
 PathParts SplitPath(std::string_view path) { return SplitPath(path, HostCodePage()); }
 
 std::string FileNameOf(std::string_view path) {
-  PathParts parts = SplitPath(path);
-  return parts.baseName + parts.extension;
+  // Base name and extension lie side by side at the end of the text.
+  const PartBounds bounds = FindPartBounds(path, HostCodePage());
+  return bounds.fits ? std::string(bounds.text.substr(bounds.folderEnd)) : std::string();
 }
 
 }  // namespace tokivo
