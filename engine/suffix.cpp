@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/path_split.h"
@@ -17,6 +19,53 @@ constexpr uint32_t kLastDoubleLetter = 51;        // _za .. _zz
 constexpr uint32_t kLastAlphabeticNumber = 1050;  // _z1 .. _z999
 constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 
+// The ordering sorts positions, not entries: moving an entry moves two strings. Each position
+// carries the 16 bytes of its target that follow the prefix all planned targets share, as two
+// big-endian numbers with zeros past the end of the text, so that most comparisons are settled
+// inside the position array without reaching into the strings. The numbers order as the bytes
+// do (unsigned), and a zero is the lowest byte, so a text that ends inside the key never sorts
+// after a longer one; equal keys are settled by comparing the targets themselves.
+struct SortPosition {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  uint32_t index = 0;
+};
+
+// Length of the prefix shared by every non-empty target. An empty target (nothing planned) is
+// lower than any other and has an all-zero key, which never sorts after another key.
+std::size_t SharedPrefixOfTargets(const std::vector<RenameEntry>& entries, std::size_t count) {
+  const std::string* reference = nullptr;
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& target = entries[i].targetPath;
+    if (target.empty()) {
+      continue;
+    }
+    if (reference == nullptr) {
+      reference = &target;
+      shared = target.size();
+      continue;
+    }
+    const std::size_t limit = std::min(shared, target.size());
+    std::size_t k = 0;
+    while (k < limit && target[k] == (*reference)[k]) {
+      ++k;
+    }
+    shared = k;
+  }
+  return shared;
+}
+
+SortPosition PositionOf(const std::string& target, std::size_t shared, uint32_t index) {
+  SortPosition position;
+  position.index = index;
+  for (std::size_t k = 0; k < 16 && shared + k < target.size(); ++k) {
+    const uint64_t byte = static_cast<unsigned char>(target[shared + k]);
+    (k < 8 ? position.head : position.tail) |= byte << (56 - 8 * (k % 8));
+  }
+  return position;
+}
+
 }  // namespace
 
 void SortByTarget(RenameBatch& batch) {
@@ -27,9 +76,48 @@ void SortByTarget(RenameBatch& batch) {
   const auto count = std::min(static_cast<std::size_t>(batch.entryCount), entries.size());
   // std::string compares through char_traits<char>, i.e. as unsigned bytes, like memcmp; the
   // blank end entry stays where it is.
-  std::stable_sort(
-      entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
-      [](const RenameEntry& a, const RenameEntry& b) { return a.targetPath < b.targetPath; });
+  const auto byTarget = [](const RenameEntry& a, const RenameEntry& b) {
+    return a.targetPath < b.targetPath;
+  };
+
+  std::vector<SortPosition> order;
+  try {
+    order.resize(count);
+  } catch (const std::bad_alloc&) {
+    // No room for the positions: sort the entries themselves (stable_sort copes without a
+    // buffer of its own).
+    std::stable_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
+                     byTarget);
+    return;
+  }
+  const std::size_t shared = SharedPrefixOfTargets(entries, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i] = PositionOf(entries[i].targetPath, shared, static_cast<uint32_t>(i));
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&entries, &byTarget](const SortPosition& a, const SortPosition& b) {
+                     if (a.head != b.head) return a.head < b.head;
+                     if (a.tail != b.tail) return a.tail < b.tail;
+                     return byTarget(entries[a.index], entries[b.index]);
+                   });
+
+  // Every entry is moved once, cycle by cycle: order[i].index is where the entry that belongs at
+  // i is now, and becomes i once that entry is in place.
+  for (std::size_t start = 0; start < count; ++start) {
+    if (order[start].index == start) {
+      continue;
+    }
+    RenameEntry held = std::move(entries[start]);
+    std::size_t at = start;
+    while (order[at].index != start) {
+      const std::size_t from = order[at].index;
+      entries[at] = std::move(entries[from]);
+      order[at].index = static_cast<uint32_t>(at);
+      at = from;
+    }
+    entries[at] = std::move(held);
+    order[at].index = static_cast<uint32_t>(at);
+  }
 }
 
 std::string MakeSuffix(int32_t counter, int32_t suffixMode) {
