@@ -3,7 +3,6 @@
 #include "engine/suffix.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <utility>
 #include <vector>
@@ -66,6 +65,21 @@ SortPosition PositionOf(const std::string& target, std::size_t shared, uint32_t 
   return position;
 }
 
+// `head` and a number from 1 to 999 in decimal: three digits with leading zeros ("%03d"), or
+// without them ("%d").
+std::string NumberedSuffix(const char* head, uint32_t number, bool zeroPadded) {
+  const char digits[3] = {static_cast<char>('0' + number / 100),
+                          static_cast<char>('0' + number / 10 % 10),
+                          static_cast<char>('0' + number % 10)};
+  std::size_t skip = 0;
+  while (!zeroPadded && skip < 2 && digits[skip] == '0') {
+    ++skip;
+  }
+  std::string text(head);
+  text.append(digits + skip, sizeof digits - skip);
+  return text;
+}
+
 }  // namespace
 
 void SortByTarget(RenameBatch& batch) {
@@ -123,7 +137,6 @@ void SortByTarget(RenameBatch& batch) {
 std::string MakeSuffix(int32_t counter, int32_t suffixMode) {
   // The range tests take the counter as unsigned, so a negative one falls past every range.
   const auto value = static_cast<uint32_t>(counter);
-  char text[16];
   if (suffixMode != 0) {
     if (value <= kLastSingleLetter) {
       return std::string{'_', static_cast<char>('a' + value)};
@@ -132,14 +145,12 @@ std::string MakeSuffix(int32_t counter, int32_t suffixMode) {
       return std::string{'_', 'z', static_cast<char>('a' + (value - kLastSingleLetter - 1))};
     }
     if (value <= kLastAlphabeticNumber) {
-      std::snprintf(text, sizeof text, "_z%d", static_cast<int>(value - kLastDoubleLetter));
-      return text;
+      return NumberedSuffix("_z", value - kLastDoubleLetter, false);  // "_z%d"
     }
     return std::string();
   }
   if (value <= kLastNumeric) {
-    std::snprintf(text, sizeof text, "_%03d", static_cast<int>(value + 1));
-    return text;
+    return NumberedSuffix("_", value + 1, true);  // "_%03d"
   }
   return std::string();
 }
@@ -147,7 +158,15 @@ std::string MakeSuffix(int32_t counter, int32_t suffixMode) {
 std::string InsertSuffix(const std::string& path, const std::string& suffix) {
   // A path that does not split gives four empty parts, and so the suffix alone.
   const PathParts parts = SplitPath(path);
-  return parts.drive + parts.folder + parts.baseName + suffix + parts.extension;
+  std::string result;
+  result.reserve(parts.drive.size() + parts.folder.size() + parts.baseName.size() + suffix.size() +
+                 parts.extension.size());
+  result += parts.drive;
+  result += parts.folder;
+  result += parts.baseName;
+  result += suffix;
+  result += parts.extension;
+  return result;
 }
 
 void ApplySameTimeSuffixes(RenameBatch& batch) {
