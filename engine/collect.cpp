@@ -18,6 +18,16 @@ bool IsJpgLetters(std::string_view extension) {
          is(extension[3], 'g');
 }
 
+// parent + separator + name, composed in one string.
+std::string ChildPath(const std::string& parent, std::string_view name) {
+  std::string child;
+  child.reserve(parent.size() + 1 + name.size());
+  child += parent;
+  child += kPathSeparator;
+  child += name;
+  return child;
+}
+
 void AppendCollected(RenameBatch& batch, const std::string& path) {
   AppendPath(batch, path);
   if (batch.onProgress) {
@@ -49,9 +59,9 @@ void CollectPath(const std::string& path, int depth, RenameBatch& batch) {
       return;  // ".", ".." and every hidden name
     }
     if (isFolder) {
-      CollectPath(path + kPathSeparator + std::string(name), depth + 1, batch);
+      CollectPath(ChildPath(path, name), depth + 1, batch);
     } else if (IsJpgName(name)) {
-      AppendCollected(batch, path + kPathSeparator + std::string(name));
+      AppendCollected(batch, ChildPath(path, name));
     }
   });
 }

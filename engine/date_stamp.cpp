@@ -89,22 +89,25 @@ bool FitsFixedWidths(const DateStamp& stamp) {
          twoDigits(stamp.hour) && twoDigits(stamp.minute) && twoDigits(stamp.second);
 }
 
-void AppendTwoDigits(std::string& out, int32_t value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+// Two digits of a value from 0 to 99.
+void PutTwoDigits(char* at, int32_t value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
 }
 
 // "%04d%02d%02d_%02d%02d%02d" of year to second.
 void AppendTimeText(std::string& out, const DateStamp& stamp) {
   if (FitsFixedWidths(stamp)) {
-    AppendTwoDigits(out, stamp.year / 100);
-    AppendTwoDigits(out, stamp.year % 100);
-    AppendTwoDigits(out, stamp.month);
-    AppendTwoDigits(out, stamp.day);
-    out.push_back('_');
-    AppendTwoDigits(out, stamp.hour);
-    AppendTwoDigits(out, stamp.minute);
-    AppendTwoDigits(out, stamp.second);
+    char text[15];
+    PutTwoDigits(text, stamp.year / 100);
+    PutTwoDigits(text + 2, stamp.year % 100);
+    PutTwoDigits(text + 4, stamp.month);
+    PutTwoDigits(text + 6, stamp.day);
+    text[8] = '_';
+    PutTwoDigits(text + 9, stamp.hour);
+    PutTwoDigits(text + 11, stamp.minute);
+    PutTwoDigits(text + 13, stamp.second);
+    out.append(text, sizeof text);
     return;
   }
   char timeText[6 * 11 + 2 + 16];
