@@ -89,24 +89,27 @@ bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: tokivo-bench-corpus FOLDER N\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: tokivo-bench-corpus FOLDER N [SCALE]\n";
     return 2;
   }
   const std::string root = argv[1];
   const long count = std::strtol(argv[2], nullptr, 10);
-  if (count <= 0) {
-    std::cerr << "tokivo-bench-corpus: N must be a positive number\n";
+  const long scale = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
+  if (count <= 0 || scale <= 0 || scale > 8) {
+    std::cerr << "tokivo-bench-corpus: N must be a positive number and SCALE 1 to 8\n";
     return 2;
   }
 
-  // Sizes from about 50 KB to about 300 KB, as phone and compact-camera pictures at this scale.
+  // Sizes from about 50 KB to about 300 KB at SCALE 1.
   std::vector<std::string> bodies;
   const int sizes[][2] = {{320, 240}, {400, 272}, {480, 320}, {512, 384},
                           {576, 400}, {640, 448}, {704, 480}, {768, 512}};
   uint64_t seed = 1;
   for (const auto& size : sizes) {
-    bodies.push_back(BodyAfterApp1(tokivo::EncodeJpeg(NoisyPicture(size[0], size[1], seed++), {})));
+    const int width = size[0] * static_cast<int>(scale);
+    const int height = size[1] * static_cast<int>(scale);
+    bodies.push_back(BodyAfterApp1(tokivo::EncodeJpeg(NoisyPicture(width, height, seed++), {})));
   }
 
   const Folder folders[] = {{"", "IMG_%05ld.JPG", 60, 1232273543},           // 2009-01-18 10:12:23
