@@ -1,7 +1,5 @@
 // tokivo-cli: the terminal front-end. One run is one drop of the PATH arguments, through the same
 // start-up and rename batch as the window.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,6 +11,7 @@
 #include "cli/drop_paths.h"
 #include "cli/terminal_host.h"
 #include "engine/rename_batch.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -64,8 +63,8 @@ int Run(const std::vector<std::string>& args) {
   options.yes = line.yes;
   options.dryRun = line.dryRun;
   options.logFlag = line.logFlag.value_or(LogCheckBoxFrom(choices.logFlag));
-  options.inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  options.errorIsTerminal = isatty(STDERR_FILENO) == 1;
+  options.inputIsTerminal = tokivo::StandardInputIsTerminal();
+  options.errorIsTerminal = tokivo::StandardErrorIsTerminal();
   tokivo::TerminalHost host(options, std::cin, std::cout, std::cerr);
 
   tokivo::RenameBatch batch;
