@@ -86,16 +86,16 @@ constexpr std::array<int, 64> kChromaQuant = {
     99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
-struct HuffmanSpec {
+struct HuffmanTableSource {
   std::array<uint8_t, 16> counts;  // codes of each length 1..16
   std::vector<uint8_t> symbols;
 };
 
-const HuffmanSpec kLumaDc = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-                             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanSpec kChromaDc = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanSpec kLumaAc = {
+const HuffmanTableSource kLumaDc = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+const HuffmanTableSource kChromaDc = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+                                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+const HuffmanTableSource kLumaAc = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
      0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -108,7 +108,7 @@ const HuffmanSpec kLumaAc = {
      0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3,
      0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
      0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-const HuffmanSpec kChromaAc = {
+const HuffmanTableSource kChromaAc = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
      0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33,
@@ -128,13 +128,13 @@ struct HuffmanCode {
 };
 
 // Code of every symbol, assigned canonically from the counts.
-std::array<HuffmanCode, 256> BuildCodes(const HuffmanSpec& spec) {
+std::array<HuffmanCode, 256> BuildCodes(const HuffmanTableSource& table) {
   std::array<HuffmanCode, 256> codes{};
   uint16_t code = 0;
   std::size_t k = 0;
   for (int length = 1; length <= 16; ++length) {
-    for (int i = 0; i < spec.counts[length - 1]; ++i) {
-      codes[spec.symbols[k++]] = {code, length};
+    for (int i = 0; i < table.counts[length - 1]; ++i) {
+      codes[table.symbols[k++]] = {code, length};
       ++code;
     }
     code = static_cast<uint16_t>(code << 1);
@@ -284,12 +284,12 @@ std::string QuantTableBody(uint8_t id, const std::array<int, 64>& table) {
   return body;
 }
 
-std::string HuffmanTableBody(uint8_t classAndId, const HuffmanSpec& spec) {
+std::string HuffmanTableBody(uint8_t classAndId, const HuffmanTableSource& table) {
   std::string body(1, static_cast<char>(classAndId));
-  for (uint8_t count : spec.counts) {
+  for (uint8_t count : table.counts) {
     body.push_back(static_cast<char>(count));
   }
-  for (uint8_t symbol : spec.symbols) {
+  for (uint8_t symbol : table.symbols) {
     body.push_back(static_cast<char>(symbol));
   }
   return body;
