@@ -2,7 +2,7 @@
 #include "app/settings.h"
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -63,17 +63,13 @@ void LoadSettings() {
 
 void SaveSettings(const ShowMessage& show) {
   const std::string path = SettingsFilePath();
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  const char bytes[sizeof(SettingsRecord)] = {static_cast<char>(Settings.suffixMode),
+                                              static_cast<char>(Settings.logFlag)};
+  if (path.empty() || !WriteWholeFile(path, std::string_view(bytes, sizeof bytes))) {
     if (show) {
       show(kSaveFailedText);
     }
-    return;
   }
-  const char bytes[sizeof(SettingsRecord)] = {static_cast<char>(Settings.suffixMode),
-                                              static_cast<char>(Settings.logFlag)};
-  std::fwrite(bytes, sizeof bytes, 1, file);
-  std::fclose(file);
 }
 
 }  // namespace tokivo

@@ -52,7 +52,7 @@ std::string SettingsFilePath();
 void LoadSettings();
 
 // Rewrites the settings file with exactly the two bytes of Settings. When the file cannot be
-// opened for writing, or there is no work folder, shows kSaveFailedText and writes nothing.
+// opened for writing or written whole, or there is no work folder, shows kSaveFailedText.
 void SaveSettings(const ShowMessage& show);
 
 }  // namespace tokivo

@@ -13,9 +13,10 @@ int8_t LowByte(int32_t value) {
 
 }  // namespace
 
-Choices StartUp(const ShowMessage& show) { return StartUpFor(ExecutablePath(), show); }
+StartUpResult StartUp(const ShowMessage& show) { return StartUpFor(ExecutablePath(), show); }
 
-Choices StartUpFor(const std::optional<std::string>& executablePath, const ShowMessage& show) {
+StartUpResult StartUpFor(const std::optional<std::string>& executablePath,
+                         const ShowMessage& show) {
   SetDefaultSettings();
   if (PrepareWorkFolderFor(executablePath) != 0) {
     if (show) {
@@ -24,7 +25,7 @@ Choices StartUpFor(const std::optional<std::string>& executablePath, const ShowM
   } else {
     LoadSettings();
   }
-  return ChoicesFromSettings();
+  return StartUpResult{ChoicesFromSettings(), WorkFolder};
 }
 
 Choices ChoicesFromSettings() { return Choices{Settings.suffixMode, Settings.logFlag}; }

@@ -18,13 +18,20 @@ struct Choices {
   int32_t logFlag = 0;
 };
 
+// What start-up hands a front-end: the two choices and the work folder (empty when it could not
+// be prepared; the rename log then is not kept).
+struct StartUpResult {
+  Choices choices;
+  std::string workFolder;
+};
+
 // Sets the defaults, prepares the work folder beside the running executable (on failure shows
 // kInitFailedText and keeps the defaults), loads the settings file, and returns the choices
-// widened from signed bytes (a byte 0xFF becomes -1).
-Choices StartUp(const ShowMessage& show);
+// widened from signed bytes (a byte 0xFF becomes -1) with the work folder.
+StartUpResult StartUp(const ShowMessage& show);
 
 // The same for a given executable path (nothing: the path could not be had).
-Choices StartUpFor(const std::optional<std::string>& executablePath, const ShowMessage& show);
+StartUpResult StartUpFor(const std::optional<std::string>& executablePath, const ShowMessage& show);
 
 // The choices as widened from Settings.
 Choices ChoicesFromSettings();

@@ -13,11 +13,7 @@ std::string DroppedPathFrom(const std::string& path, const std::string& currentF
   if (full.is_relative()) {
     full = std::filesystem::path(currentFolder) / full;
   }
-  std::string normal = full.lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') {
-    normal.pop_back();
-  }
-  return normal;
+  return full.lexically_normal().string();
 }
 
 }  // namespace tokivo

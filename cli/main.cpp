@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "cli/drop_paths.h"
@@ -44,20 +45,22 @@ int Run(const std::vector<std::string>& args) {
   }
 
   // Start-up as the window's; the settings file is read here and never written by this program.
-  const tokivo::Choices choices =
+  const tokivo::StartUpResult start =
       tokivo::StartUp([](const std::string& text) { std::cerr << text << std::endl; });
+  const tokivo::Choices& choices = start.choices;
 
   std::error_code error;
   const std::filesystem::path currentFolder = std::filesystem::current_path(error);
-  tokivo::Drop drop;
+  std::vector<std::string> paths;
   for (const std::string& path : line.paths) {
     if (error && !path.empty() && path.front() != '/') {
       std::cerr << "tokivo-cli: 現在のフォルダが分かりません / cannot tell the current folder: "
                 << path << '\n';
       return kExitNotAll;
     }
-    drop.paths.push_back(tokivo::DroppedPathFrom(path, currentFolder.string()));
+    paths.push_back(tokivo::DroppedPathFrom(path, currentFolder.string()));
   }
+  tokivo::Drop drop = tokivo::MakeDrop(std::move(paths));
 
   tokivo::TerminalHostOptions options;
   options.yes = line.yes;
@@ -69,7 +72,8 @@ int Run(const std::vector<std::string>& args) {
 
   tokivo::RenameBatch batch;
   batch.suffixMode = line.suffixMode.value_or(choices.suffixMode);
-  tokivo::RunRenameBatch(batch, host, drop, tokivo::WorkFolder);
+  tokivo::HostFileSystem files;
+  tokivo::RunRenameBatch(batch, host, drop, files, start.workFolder);
   std::cout << std::flush;
 
   if (host.declined()) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -28,18 +27,17 @@ std::string ChildPath(const std::string& parent, std::string_view name) {
   return child;
 }
 
-void AppendCollected(RenameBatch& batch, const std::string& path) {
+void AppendCollected(RenameBatch& batch, const std::string& path, BatchProgress& progress) {
   AppendPath(batch, path);
-  if (batch.onProgress) {
-    batch.onProgress(BatchStage::kCollect, batch.entryCount, 0);
-  }
+  progress.Progress(BatchStage::kCollect, batch.entryCount, 0);
 }
 
 }  // namespace
 
 bool IsJpgName(std::string_view path) { return IsJpgLetters(SplitPath(path).extension); }
 
-void CollectPath(const std::string& path, int depth, RenameBatch& batch) {
+void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
+                 BatchProgress& progress) {
   if (depth >= kDepthLimit) {
     return;
   }
@@ -47,21 +45,21 @@ void CollectPath(const std::string& path, int depth, RenameBatch& batch) {
     batch.errorFlag = 1;  // refused whole: a shortened path would name another file
     return;
   }
-  if (!IsFolderOrUnreadable(path)) {
+  if (!files.IsFolderOrUnreadable(path)) {
     if (IsJpgName(path)) {
-      AppendCollected(batch, path);  // a dropped file: no test for a leading full stop
+      AppendCollected(batch, path, progress);  // a dropped file: no test for a leading full stop
     }
     return;
   }
   // A folder, or a path that cannot be read: its listing then does not start and adds nothing.
-  ListFolder(path, [&](std::string_view name, bool isFolder) {
+  files.ListFolder(path, [&](std::string_view name, bool isFolder) {
     if (name.empty() || name.front() == '.') {
       return;  // ".", ".." and every hidden name
     }
     if (isFolder) {
-      CollectPath(ChildPath(path, name), depth + 1, batch);
+      CollectPath(ChildPath(path, name), depth + 1, batch, files, progress);
     } else if (IsJpgName(name)) {
-      AppendCollected(batch, ChildPath(path, name));
+      AppendCollected(batch, ChildPath(path, name), progress);
     }
   });
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/rename_batch.h"
+#include "engine/batch_progress.h"
+#include "engine/file_system.h"
+#include "engine/rename_list.h"
 
 namespace tokivo {
 
@@ -18,6 +20,7 @@ bool IsJpgName(std::string_view path);
 // Adds the path itself when it is a .jpg file, or every .jpg file in the folder it names and in
 // its sub-folders, depth first, in the listing's order, down to the depth limit. Names beginning
 // with a full stop inside a walked folder are skipped.
-void CollectPath(const std::string& path, int depth, RenameBatch& batch);
+void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
+                 BatchProgress& progress);
 
 }  // namespace tokivo

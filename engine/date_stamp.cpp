@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/path_split.h"
 
 namespace tokivo {
@@ -227,14 +226,9 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
   return target;
 }
 
-void ScanDateStamps(RenameBatch& batch) {
-  if (!batch.list) {
-    return;
-  }
-  std::vector<RenameEntry>& entries = batch.list->entries;
-  const std::size_t total =
-      batch.entryCount > 0 ? std::min(static_cast<std::size_t>(batch.entryCount), entries.size())
-                           : 0;
+void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress) {
+  const std::span<RenameEntry> entries = FilledEntries(batch);
+  const std::size_t total = entries.size();
 
   // One window serves every file of the batch.
   std::vector<char> window;
@@ -250,7 +244,7 @@ void ScanDateStamps(RenameBatch& batch) {
     entry.ready = false;
     if (haveWindow) {
       const std::optional<std::size_t> n =
-          ReadFileHead(entry.sourcePath, window.data(), window.size());
+          files.ReadFileHead(entry.sourcePath, window.data(), window.size());
       if (n) {
         DateStamp found[kMaxStampsPerFile];
         const int count = FindDateStamps(window.data(), *n, found);
@@ -263,9 +257,7 @@ void ScanDateStamps(RenameBatch& batch) {
         }
       }
     }
-    if (batch.onProgress) {
-      batch.onProgress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
-    }
+    progress.Progress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
   }
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/rename_batch.h"
+#include "engine/batch_progress.h"
+#include "engine/file_system.h"
+#include "engine/rename_list.h"
 
 namespace tokivo {
 
@@ -46,6 +48,6 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
 
 // For every filled entry: reads the file's first 32760 bytes and sets ready and targetPath, or
 // leaves the entry not ready.
-void ScanDateStamps(RenameBatch& batch);
+void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress);
 
 }  // namespace tokivo

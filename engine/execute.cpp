@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -40,17 +39,16 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   return line;
 }
 
-void ExecuteRenames(RenameBatch& batch, const std::string& workFolder) {
-  if (!batch.list) {
-    return;
-  }
-  const std::vector<RenameEntry>& entries = batch.list->entries;
+void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
+                    BatchProgress& progress) {
+  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  const auto total = static_cast<int64_t>(entries.size());
   const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
   const std::string logPath =
       keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
-  for (int32_t i = 0; i < batch.entryCount && static_cast<std::size_t>(i) < entries.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     const RenameEntry& entry = entries[i];
-    const bool renamed = entry.ready && RenameNoReplace(entry.sourcePath, entry.targetPath);
+    const bool renamed = entry.ready && files.RenameNoReplace(entry.sourcePath, entry.targetPath);
     if (renamed) {
       ++batch.renamedCount;
     } else {
@@ -58,11 +56,9 @@ void ExecuteRenames(RenameBatch& batch, const std::string& workFolder) {
     }
     if (keepLog) {
       // A log that cannot be opened costs only this line; the next entry tries again.
-      AppendToFile(logPath, FormatLogLine(entry, renamed, LocalTimeNow()));
+      files.AppendToFile(logPath, FormatLogLine(entry, renamed, files.Now()));
     }
-    if (batch.onProgress) {
-      batch.onProgress(BatchStage::kRename, i + 1, batch.entryCount);
-    }
+    progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }
 }
 

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "engine/rename_batch.h"
-#include "platform/local_time.h"
+#include "engine/batch_progress.h"
+#include "engine/file_system.h"
+#include "engine/rename_list.h"
 
 namespace tokivo {
 
@@ -16,6 +17,7 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
 
 // Renames every ready entry without replacing anything, counts each entry as renamed or not and,
 // with logFlag on and a work folder, appends a line per entry to the rename log in `workFolder`.
-void ExecuteRenames(RenameBatch& batch, const std::string& workFolder);
+void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
+                    BatchProgress& progress);
 
 }  // namespace tokivo

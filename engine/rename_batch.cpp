@@ -1,14 +1,8 @@
 // The rename batch: the list of one drop and its run from the first question to the summary.
 #include "engine/rename_batch.h"
 
-#include <new>
 #include <string>
-#include <utility>
 
-#include "engine/collect.h"
-#include "engine/date_stamp.h"
-#include "engine/execute.h"
-#include "engine/suffix.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -40,25 +34,6 @@ class DropRelease {
   bool released_ = false;
 };
 
-// Forwards the stages' progress to the host while the batch runs, and gives the batch back the
-// callback it had before.
-class ProgressToHost {
- public:
-  ProgressToHost(RenameBatch& batch, BatchHost& host)
-      : batch_(batch), saved_(std::move(batch.onProgress)) {
-    batch_.onProgress = [&host](BatchStage stage, int64_t done, int64_t total) {
-      host.Progress(stage, done, total);
-    };
-  }
-  ~ProgressToHost() { batch_.onProgress = std::move(saved_); }
-  ProgressToHost(const ProgressToHost&) = delete;
-  ProgressToHost& operator=(const ProgressToHost&) = delete;
-
- private:
-  RenameBatch& batch_;
-  std::function<void(BatchStage, int64_t, int64_t)> saved_;
-};
-
 }  // namespace
 
 std::string SummaryText(int32_t renamedCount, int32_t failedCount) {
@@ -70,7 +45,7 @@ std::string SummaryText(int32_t renamedCount, int32_t failedCount) {
   return text;
 }
 
-void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop,
+void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem& files,
                     const std::string& workFolder) {
   DropRelease dropRelease(drop);
 
@@ -88,7 +63,6 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop,
 
   // An exception leaving from here on ends both cursors and releases the drop, but leaves the
   // list as it is: the next batch's StartList releases it.
-  ProgressToHost progress(batch, host);
   BusyCursor outerCursor(host);
 
   StartList(batch);
@@ -96,11 +70,11 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop,
     if (path.empty()) {
       continue;  // a dropped path that could not be read
     }
-    CollectPath(path, 0, batch);
+    CollectPath(path, 0, batch, files, host);
   }
   dropRelease.Release();
 
-  ScanDateStamps(batch);
+  ScanDateStamps(batch, files, host);
   SortByTarget(batch);
   ApplySameTimeSuffixes(batch);
 
@@ -112,7 +86,7 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop,
 
   {
     BusyCursor innerCursor(host);
-    ExecuteRenames(batch, workFolder);
+    ExecuteRenames(batch, files, workFolder, host);
     host.Report(SummaryText(batch.renamedCount, batch.failedCount));
     if (batch.errorFlag != 0) {
       host.ReportError(kErrorNoteText);
@@ -121,43 +95,12 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop,
   ReleaseList(batch);
 }
 
-void StartList(RenameBatch& batch) {
-  ReleaseList(batch);
-  batch.list.emplace();
-  batch.list->entries.emplace_back();
-  batch.entryCount = 0;
-}
-
-void AppendPath(RenameBatch& batch, const std::string& path) {
-  if (!batch.list || batch.list->entries.empty() || path.size() > kMaxPathBytes) {
-    batch.errorFlag = 1;
-    return;
-  }
-  std::vector<RenameEntry>& entries = batch.list->entries;
-  try {
-    // Copy first, then grow: either may run out of memory, and neither leaves the list changed.
-    std::string copy = path;
-    entries.emplace_back();
-    entries[entries.size() - 2].sourcePath = std::move(copy);
-  } catch (const std::bad_alloc&) {
-    batch.errorFlag = 1;
-    return;
-  }
-  ++batch.entryCount;
-}
-
-void ReleaseList(RenameBatch& batch) { batch.list.reset(); }
-
 std::string BuildRenameListing(const RenameBatch& batch) {
   std::string listing;
-  if (!batch.list) {
-    return listing;
-  }
-  const std::vector<RenameEntry>& entries = batch.list->entries;
-  for (int32_t i = 0; i < batch.entryCount && static_cast<std::size_t>(i) < entries.size(); ++i) {
-    listing += FileNameOf(entries[i].sourcePath);
+  for (const RenameEntry& entry : FilledEntries(batch)) {
+    listing += FileNameOf(entry.sourcePath);
     listing += " -> ";
-    listing += FileNameOf(entries[i].targetPath);
+    listing += FileNameOf(entry.targetPath);
     listing += kLineEnd;
   }
   return listing;

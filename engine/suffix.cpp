@@ -32,11 +32,11 @@ struct SortPosition {
 
 // Length of the prefix shared by every non-empty target. An empty target (nothing planned) is
 // lower than any other and has an all-zero key, which never sorts after another key.
-std::size_t SharedPrefixOfTargets(const std::vector<RenameEntry>& entries, std::size_t count) {
+std::size_t SharedPrefixOfTargets(std::span<const RenameEntry> entries) {
   const std::string* reference = nullptr;
   std::size_t shared = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& target = entries[i].targetPath;
+  for (const RenameEntry& entry : entries) {
+    const std::string& target = entry.targetPath;
     if (target.empty()) {
       continue;
     }
@@ -83,11 +83,11 @@ std::string NumberedSuffix(const char* head, uint32_t number, bool zeroPadded) {
 }  // namespace
 
 void SortByTarget(RenameBatch& batch) {
-  if (!batch.list || batch.entryCount <= 1) {
+  const std::span<RenameEntry> entries = FilledEntries(batch);
+  const std::size_t count = entries.size();
+  if (count <= 1) {
     return;
   }
-  std::vector<RenameEntry>& entries = batch.list->entries;
-  const auto count = std::min(static_cast<std::size_t>(batch.entryCount), entries.size());
   // std::string compares through char_traits<char>, i.e. as unsigned bytes, like memcmp; the
   // blank end entry stays where it is.
   const auto byTarget = [](const RenameEntry& a, const RenameEntry& b) {
@@ -100,16 +100,15 @@ void SortByTarget(RenameBatch& batch) {
   } catch (const std::bad_alloc&) {
     // No room for the positions: sort the entries themselves (stable_sort copes without a
     // buffer of its own).
-    std::stable_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
-                     byTarget);
+    std::stable_sort(entries.begin(), entries.end(), byTarget);
     return;
   }
-  const std::size_t shared = SharedPrefixOfTargets(entries, count);
+  const std::size_t shared = SharedPrefixOfTargets(entries);
   for (std::size_t i = 0; i < count; ++i) {
     order[i] = PositionOf(entries[i].targetPath, shared, static_cast<uint32_t>(i));
   }
   std::stable_sort(order.begin(), order.end(),
-                   [&entries, &byTarget](const SortPosition& a, const SortPosition& b) {
+                   [entries, &byTarget](const SortPosition& a, const SortPosition& b) {
                      if (a.head != b.head) return a.head < b.head;
                      if (a.tail != b.tail) return a.tail < b.tail;
                      return byTarget(entries[a.index], entries[b.index]);
@@ -170,25 +169,22 @@ std::string InsertSuffix(const std::string& path, const std::string& suffix) {
 }
 
 void ApplySameTimeSuffixes(RenameBatch& batch) {
-  if (!batch.list || batch.list->entries.empty()) {
+  const std::span<RenameEntry> entries = FilledEntries(batch);
+  if (entries.empty()) {
     return;
   }
-  std::vector<RenameEntry>& entries = batch.list->entries;
   // The run name keeps the bare target, so every member is compared with it, not with the
   // suffixed path of the member before.
   std::string runName = entries.front().targetPath;
   int32_t counter = 0;
-  if (batch.entryCount <= 0) {
-    return;
-  }
   const std::string blankTarget;
-  const auto count = static_cast<std::size_t>(batch.entryCount);
-  for (std::size_t j = 0; j < count && j < entries.size(); ++j) {
-    // The successor of the last filled entry is the blank end entry: an empty target there
-    // continues a run of undated entries.
-    const bool successorIsFilled = j + 1 < count && j + 1 < entries.size();
+  const std::size_t count = entries.size();
+  for (std::size_t j = 0; j < count; ++j) {
+    // The successor of the last filled entry is the blank end entry: its empty target continues
+    // a run of undated entries.
+    const bool successorIsFilled = j + 1 < count;
     const std::string& successorTarget =
-        j + 1 < entries.size() ? entries[j + 1].targetPath : blankTarget;
+        successorIsFilled ? entries[j + 1].targetPath : blankTarget;
     if (runName != successorTarget) {
       counter = 0;
       runName = successorTarget;

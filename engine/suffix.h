@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/rename_batch.h"
+#include "engine/rename_list.h"
 
 namespace tokivo {
 

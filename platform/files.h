@@ -1,5 +1,6 @@
 // File-system access: folder test, folder listing, reading a file's head, appending a text line,
-// renaming without ever replacing, folder creation and the executable's own path.
+// renaming without ever replacing, writing a whole small file, folder creation and the
+// executable's own path. One header; the host's seat (posix/ or win32/) implements it.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,10 @@ bool AppendToFile(const std::string& path, std::string_view text);
 // Renames `from` to `to` unless a file of the name `to` exists, atomically: an existing file is
 // never replaced, not even in a race. False when the file was not renamed, whatever the reason.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Writes the file anew with exactly these bytes (created, or truncated and rewritten). False when
+// it cannot be opened for writing or the bytes could not all be written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 enum class CreateFolderResult { kCreated, kAlreadyExists, kFailed };
 

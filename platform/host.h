@@ -1,4 +1,5 @@
-// Host conventions that the engine composes paths and text lines with.
+// Host conventions that paths and text lines are composed with: the one place where the two
+// hosts differ in a constant.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +9,13 @@ namespace tokivo {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr char kOtherSeparator = '/';  // also a separator in a path split
+inline constexpr bool kHasDriveLetters = true;
 inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr char kOtherSeparator = '/';
+inline constexpr bool kHasDriveLetters = false;
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 

@@ -1,18 +1,12 @@
-// The local clock, broken down as the rename log writes it.
+// The local clock.
 #pragma once
+
+#include <ctime>
 
 namespace tokivo {
 
-struct LocalTime {
-  int year = 0;    // full year, e.g. 2009
-  int month = 0;   // 1 to 12
-  int day = 0;     // 1 to 31
-  int hour = 0;    // 0 to 23
-  int minute = 0;  // 0 to 59
-  int second = 0;  // 0 to 60
-};
-
-// The current local time.
-LocalTime LocalTimeNow();
+// The current local time broken down as the C library does it (years since 1900, months from 0);
+// all zero when it cannot be had.
+std::tm LocalTimeNow();
 
 }  // namespace tokivo

@@ -2,22 +2,13 @@
 // extension from the last full stop after the folder, base name between.
 #include "platform/path_split.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstring>
+#include "platform/host.h"
 
 namespace tokivo {
 
 namespace {
 
-bool IsSeparator(unsigned char byte) {
-#ifdef _WIN32
-  return byte == '\\' || byte == '/';
-#else
-  return byte == '/';
-#endif
-}
+bool IsSeparator(unsigned char byte) { return byte == kPathSeparator || byte == kOtherSeparator; }
 
 // A byte that can end a cp932 double-byte character (0x40-0x7E, 0x80-0xFC). Neither the slash
 // nor the full stop is one.
@@ -25,36 +16,10 @@ bool IsCp932TrailByte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
-bool IsCp932Codeset(const char* codeset) {
-  if (codeset == nullptr) return false;
-  for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
-    if (strcasecmp(codeset, name) == 0) return true;
-  }
-  return false;
-}
-
-CodePage ReadHostCodePage() {
-#ifdef _WIN32
-  return GetACP() == 932 ? CodePage::kCp932 : CodePage::kUtf8;
-#else
-  // The locale the environment names, read without changing the process's own locale.
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return CodePage::kUtf8;
-  const bool cp932 = IsCp932Codeset(nl_langinfo_l(CODESET, locale));
-  freelocale(locale);
-  return cp932 ? CodePage::kCp932 : CodePage::kUtf8;
-#endif
-}
-
 }  // namespace
 
 bool IsCp932LeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-CodePage HostCodePage() {
-  static const CodePage codePage = ReadHostCodePage();
-  return codePage;
 }
 
 namespace {
@@ -76,9 +41,7 @@ PartBounds FindPartBounds(std::string_view path, CodePage codePage) {
   PartBounds bounds;
   bounds.text = path;
   std::size_t rest = 0;
-#ifdef _WIN32
-  if (path.size() >= 2 && path[1] == ':') rest = 2;
-#endif
+  if (kHasDriveLetters && path.size() >= 2 && path[1] == ':') rest = 2;
 
   std::size_t folderEnd = rest;                   // one past the last separator
   std::size_t lastStop = std::string_view::npos;  // position of the last full stop
@@ -142,6 +105,12 @@ std::string FileNameOf(std::string_view path) {
   // Base name and extension lie side by side at the end of the text.
   const PartBounds bounds = FindPartBounds(path, HostCodePage());
   return bounds.fits ? std::string(bounds.text.substr(bounds.folderEnd)) : std::string();
+}
+
+bool EndsWithSeparator(std::string_view path) {
+  const PartBounds bounds = FindPartBounds(path, HostCodePage());
+  return bounds.folderEnd > bounds.rest && bounds.folderEnd == bounds.text.size() &&
+         bounds.text.size() == path.size();
 }
 
 }  // namespace tokivo

@@ -5,12 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace tokivo {
+#include "platform/code_page.h"
 
-// The code page that file names are written in. On a double-byte code page a lead byte takes the
-// next byte along when that byte is a trail byte, so the second byte of a character is never a
-// separator or a full stop, and a separator or full stop after a lone lead byte still counts.
-enum class CodePage { kUtf8, kCp932 };
+namespace tokivo {
 
 // Part limits in bytes, without terminator. A path whose part would be longer splits into four
 // empty parts.
@@ -26,10 +23,6 @@ struct PathParts {
   std::string extension;  // from the last full stop after the folder, full stop included
 };
 
-// The host's file-name code page: cp932 when the locale's codeset is SHIFT_JIS, SJIS or CP932
-// (Windows: ANSI code page 932), otherwise UTF-8-like (no byte is a lead byte).
-CodePage HostCodePage();
-
 // True for a cp932 lead byte (0x81-0x9F, 0xE0-0xFC).
 bool IsCp932LeadByte(unsigned char byte);
 
@@ -42,5 +35,9 @@ PathParts SplitPath(std::string_view path);
 // File name and extension of a path (base name + extension), as the rename listing and the rename
 // log show them; empty when the split fails.
 std::string FileNameOf(std::string_view path);
+
+// True when the path's last character is a separator, by the host's code page (in cp932 the
+// second byte 0x5C of a character is not one).
+bool EndsWithSeparator(std::string_view path);
 
 }  // namespace tokivo

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/settings.h"
 #include "ui/about_dialog.h"
 #include "ui/app_art.h"
 #include "ui/dialog_units.h"
@@ -326,12 +325,7 @@ void CTokivoDlg::dropEvent(QDropEvent* event) {
   }
   std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-    // A folder comes as the desktop's shell gives it, without a trailing separator.
-    while (path.size() > 1 && path.back() == '/') {
-      path.pop_back();
-    }
-    paths.push_back(std::move(path));
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   event->accept();
   // The batch runs once the drag source has been told the drop is done, so that the source is
@@ -355,8 +349,8 @@ void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
     bool& flag;
     ~RunningFlag() { flag = false; }
   } running{batchRunning_};
-  Drop drop{paths, [] {}};
-  RunRenameBatch(batch_, *this, drop, WorkFolder);
+  Drop drop = MakeDrop(paths);
+  RunRenameBatch(batch_, *this, drop, *files_, workFolder_);
 }
 
 int32_t CTokivoDlg::ReadLogCheckBox() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "engine/rename_batch.h"
 
 class QCheckBox;
@@ -38,6 +39,11 @@ class CTokivoDlg : public QDialog, public BatchHost {
   // The dialog's batch state; its suffixMode and logFlag are the user's two choices.
   RenameBatch& batch() { return batch_; }
   const RenameBatch& batch() const { return batch_; }
+
+  // Where the batches keep the rename log (none when empty), as start-up prepared it.
+  void UseWorkFolder(const std::string& workFolder) { workFolder_ = workFolder; }
+  // The file system the batches work on: the host's unless a test gives another.
+  void UseFileSystem(FileSystem& files) { files_ = &files; }
 
   // Runs the dialog: 1 when closed by Enter, 2 by Escape or the close box.
   int DoModal();
@@ -92,6 +98,9 @@ class CTokivoDlg : public QDialog, public BatchHost {
   void CloseProgress();
 
   RenameBatch batch_;
+  std::string workFolder_;
+  HostFileSystem hostFiles_;
+  FileSystem* files_ = &hostFiles_;
   QIcon icon_;
 
   QLabel* picture_ = nullptr;

@@ -29,9 +29,11 @@ void RunStartUpSequence(const std::optional<std::string>& executablePath) {
   const ShowMessage show = [](const std::string& text) {
     ShowMessageBox(nullptr, QString::fromUtf8(text), MessageKind::kOk);
   };
-  Choices choices = StartUpFor(executablePath, show);
+  const StartUpResult start = StartUpFor(executablePath, show);
+  Choices choices = start.choices;
 
   CTokivoDlg dialog;
+  dialog.UseWorkFolder(start.workFolder);
   dialog.batch().suffixMode = choices.suffixMode;
   dialog.batch().logFlag = choices.logFlag;
   dialog.DoModal();  // however it was closed, the choices are saved

@@ -10,7 +10,7 @@
 #include "app/settings.h"
 #include "tests/support/temp_folder.h"
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 class AppStateTest : public ::testing::Test {
  protected:
@@ -39,4 +39,4 @@ class AppStateTest : public ::testing::Test {
   std::vector<std::string> messages_;
 };
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

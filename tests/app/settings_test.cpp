@@ -9,7 +9,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/temp_folder.h"
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 namespace {
 
 using SettingsTest = AppStateTest;
@@ -136,4 +136,4 @@ TEST_F(SettingsTest, RealExecutableGetsItsOwnLocation) {
 }
 
 }  // namespace
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

@@ -10,14 +10,14 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/temp_folder.h"
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 namespace {
 
 using StartUpTest = AppStateTest;
 
 TEST_F(StartUpTest, FirstRunStartsWithDefaultsAndEndsWithZeroOne) {
   Settings = SettingsRecord{5, 5};  // whatever was there before start-up
-  const Choices choices = StartUpFor(ExecutablePath(), Recorder());
+  const Choices choices = StartUpFor(ExecutablePath(), Recorder()).choices;
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(choices.suffixMode, 0);
   EXPECT_EQ(choices.logFlag, 1);
@@ -30,7 +30,7 @@ TEST_F(StartUpTest, FirstRunStartsWithDefaultsAndEndsWithZeroOne) {
 
 TEST_F(StartUpTest, ChoicesAreWidenedFromSignedBytes) {
   WriteFile(PrefPath(), "\xFF\x80");
-  const Choices choices = StartUpFor(ExecutablePath(), Recorder());
+  const Choices choices = StartUpFor(ExecutablePath(), Recorder()).choices;
   EXPECT_EQ(choices.suffixMode, -1);
   EXPECT_EQ(choices.logFlag, -128);
 }
@@ -57,7 +57,7 @@ TEST_F(StartUpTest, FinishRunSavesTheLowByteOfEachChoice) {
 }
 
 TEST_F(StartUpTest, UncreatableWorkFolderShowsBothMessagesAndWritesNothing) {
-  const Choices choices = StartUpFor(temp_.Join("missing/tokivo"), Recorder());
+  const Choices choices = StartUpFor(temp_.Join("missing/tokivo"), Recorder()).choices;
   EXPECT_EQ(messages_, std::vector<std::string>{kInitFailedText});
   EXPECT_EQ(choices.suffixMode, 0);
   EXPECT_EQ(choices.logFlag, 1);
@@ -69,7 +69,7 @@ TEST_F(StartUpTest, UncreatableWorkFolderShowsBothMessagesAndWritesNothing) {
 
 TEST_F(StartUpTest, PlainFileNamedWorkStartsQuietlyAndFailsToSave) {
   WriteFile(BinFolder() + "/work", "x");
-  const Choices choices = StartUpFor(ExecutablePath(), Recorder());
+  const Choices choices = StartUpFor(ExecutablePath(), Recorder()).choices;
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(choices.suffixMode, 0);
   EXPECT_EQ(choices.logFlag, 1);
@@ -80,4 +80,4 @@ TEST_F(StartUpTest, PlainFileNamedWorkStartsQuietlyAndFailsToSave) {
 }
 
 }  // namespace
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

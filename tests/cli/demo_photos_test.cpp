@@ -112,18 +112,18 @@ TEST(DemoPhotosTest, WellFormedJpegsWithTheirDatesInTheExifBlock) {
 }
 
 TEST(DemoPhotosTest, TheDemoRunShowsEveryCase) {
-  testing::TempFolder temp;
-  testing::MakeFolders(temp.Join("photos"));
-  testing::MakeFolders(temp.Join("bin"));
-  ASSERT_EQ(testing::RunProgram(TOKIVO_DEMO_PHOTOS_PATH, {temp.Join("photos")}, "", temp.path())
+  test_support::TempFolder temp;
+  test_support::MakeFolders(temp.Join("photos"));
+  test_support::MakeFolders(temp.Join("bin"));
+  ASSERT_EQ(test_support::RunProgram(TOKIVO_DEMO_PHOTOS_PATH, {temp.Join("photos")}, "", temp.path())
                 .exitStatus,
             0);
-  EXPECT_EQ(testing::ListNames(temp.Join("photos")),
+  EXPECT_EQ(test_support::ListNames(temp.Join("photos")),
             (std::vector<std::string>{"DSC_0005.JPG", "IMG_0001.jpg", "IMG_0002.jpg",
                                       "IMG_0003.jpg", "IMG_0004.jpg"}));
 
   std::filesystem::copy_file(TOKIVO_CLI_PATH, temp.Join("bin/tokivo-cli"));
-  const testing::ProgramResult result = testing::RunProgram(
+  const test_support::ProgramResult result = test_support::RunProgram(
       temp.Join("bin/tokivo-cli"), {"--dry-run", temp.Join("photos")}, "", temp.path());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   std::set<std::string> lines;

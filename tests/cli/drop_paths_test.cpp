@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/drop.h"
+
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ TEST(DropPathsTest, AbsoluteWithoutDotsOrTrailingSeparator) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(DroppedPathFrom(row.path, "/home/u"), row.expected);
+    EXPECT_EQ(MakeDrop({DroppedPathFrom(row.path, "/home/u")}).paths.at(0), row.expected);
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 namespace {
 
@@ -108,4 +108,4 @@ ProgramResult RunOnTerminal(const std::string& program, const std::vector<std::s
   return result;
 }
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

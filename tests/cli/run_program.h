@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when the program did not exit normally
@@ -21,4 +21,4 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 ProgramResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input, const std::string& workingFolder);
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

@@ -12,7 +12,7 @@
 #include "tests/cli/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 namespace {
 
 constexpr const char* kAsk = "本当に実行するのけ？";
@@ -343,4 +343,4 @@ TEST_F(TokivoCliTest, ProgressCounterOnlyOnATerminalAndOnlyPastAThousandFiles) {
 }
 
 }  // namespace
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "engine/rename_batch.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -18,9 +19,13 @@
 namespace tokivo {
 namespace {
 
-using testing::MakeFolders;
-using testing::TempFolder;
-using testing::WriteFile;
+// The steps run on the host's own file system; progress goes nowhere.
+HostFileSystem hostFiles;
+BatchProgress noProgress;
+
+using test_support::MakeFolders;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 std::vector<std::string> Collected(const RenameBatch& batch) {
   std::vector<std::string> paths;
@@ -54,7 +59,7 @@ std::vector<std::string> CollectDropped(const std::vector<std::string>& dropped,
                                         RenameBatch& batch) {
   StartList(batch);
   for (const std::string& path : dropped) {
-    CollectPath(path, 0, batch);
+    CollectPath(path, 0, batch, hostFiles, noProgress);
   }
   return Collected(batch);
 }
@@ -125,10 +130,10 @@ TEST(CollectPathTest, ACallAtTheDepthLimitDoesNothing) {
   WriteFile(temp.Join("x.jpg"), "x");
   RenameBatch batch;
   StartList(batch);
-  CollectPath(temp.path(), kDepthLimit, batch);
-  CollectPath(temp.Join("x.jpg"), kDepthLimit, batch);
+  CollectPath(temp.path(), kDepthLimit, batch, hostFiles, noProgress);
+  CollectPath(temp.Join("x.jpg"), kDepthLimit, batch, hostFiles, noProgress);
   EXPECT_EQ(batch.entryCount, 0);
-  CollectPath(temp.path(), kDepthLimit - 1, batch);
+  CollectPath(temp.path(), kDepthLimit - 1, batch, hostFiles, noProgress);
   EXPECT_EQ(Collected(batch), std::vector<std::string>{temp.Join("x.jpg")});
 }
 

@@ -9,16 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "engine/rename_batch.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
-using testing::JpegWithDates;
-using testing::MakeFolders;
-using testing::TempFolder;
-using testing::WriteFile;
+// The steps run on the host's own file system; progress goes nowhere.
+HostFileSystem hostFiles;
+BatchProgress noProgress;
+
+using test_support::JpegWithDates;
+using test_support::MakeFolders;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 DateStamp Stamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                 int32_t second) {
@@ -318,7 +324,7 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
   }
   ASSERT_EQ(batch.entryCount, static_cast<int32_t>(rows.size()));
 
-  ScanDateStamps(batch);
+  ScanDateStamps(batch, hostFiles, noProgress);
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
@@ -357,7 +363,7 @@ TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotRead
   ASSERT_EQ(batch.entryCount, 2);
   batch.list->entries[1].targetPath = "earlier plan";
 
-  ScanDateStamps(batch);
+  ScanDateStamps(batch, hostFiles, noProgress);
 
   EXPECT_FALSE(batch.list->entries[0].ready);
   EXPECT_EQ(batch.list->entries[0].targetPath, "");
@@ -373,25 +379,26 @@ TEST(ScanDateStampsTest, ReportsProgressPerEntry) {
     WriteFile(folder.Join(name), JpegWithDates({"2009:01:18 10:22:23"}));
     AppendPath(batch, folder.Join(name));
   }
+  test_support::RecordingHost recorder;
+
+  ScanDateStamps(batch, hostFiles, recorder);
+
   std::vector<std::pair<int64_t, int64_t>> calls;
-  batch.onProgress = [&calls](BatchStage stage, int64_t done, int64_t total) {
-    EXPECT_EQ(stage, BatchStage::kScan);
-    calls.emplace_back(done, total);
-  };
-
-  ScanDateStamps(batch);
-
+  for (const auto& call : recorder.progress) {
+    EXPECT_EQ(call.stage, BatchStage::kScan);
+    calls.emplace_back(call.done, call.total);
+  }
   const std::vector<std::pair<int64_t, int64_t>> expected = {{1, 3}, {2, 3}, {3, 3}};
   EXPECT_EQ(calls, expected);
 }
 
 TEST(ScanDateStampsTest, EmptyBatchAndNoListDoNothing) {
   RenameBatch batch;
-  ScanDateStamps(batch);
+  ScanDateStamps(batch, hostFiles, noProgress);
   EXPECT_FALSE(batch.list.has_value());
 
   StartList(batch);
-  ScanDateStamps(batch);
+  ScanDateStamps(batch, hostFiles, noProgress);
   ASSERT_EQ(batch.list->entries.size(), 1u);
   EXPECT_FALSE(batch.list->entries[0].ready);
 }

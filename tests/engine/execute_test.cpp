@@ -8,19 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
-using testing::FileExists;
-using testing::ListNames;
-using testing::MakeFolders;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FileExists;
+using test_support::ListNames;
+using test_support::MakeFolders;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
   const RenameEntry planned{true, "/photos/IMG_0001.JPG", "/photos/20090118_102223_a.JPG"};
@@ -123,22 +125,24 @@ class ExecuteRenamesTest : public ::testing::Test {
   std::string photos = temp.Join("photos");
   std::string work = temp.Join("work");
   RenameBatch batch;
+  HostFileSystem files;
+  test_support::RecordingHost progress;
 };
 
 TEST_F(ExecuteRenamesTest, CountsEveryEntryAndNeverReplacesAFile) {
   ThreeEntries();
   batch.logFlag = 1;
   WriteFile(LogPath(), "an earlier line\n");
-  std::vector<std::pair<int64_t, int64_t>> progress;
-  batch.onProgress = [&progress](BatchStage stage, int64_t done, int64_t total) {
-    EXPECT_EQ(stage, BatchStage::kRename);
-    progress.emplace_back(done, total);
-  };
 
-  ExecuteRenames(batch, work);
+  ExecuteRenames(batch, files, work, progress);
 
   ExpectThreeEntriesDone();
-  EXPECT_EQ(progress, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  std::vector<std::pair<int64_t, int64_t>> told;
+  for (const auto& call : progress.progress) {
+    EXPECT_EQ(call.stage, BatchStage::kRename);
+    told.emplace_back(call.done, call.total);
+  }
+  EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
   const std::string time = R"( / \d{4}\.[ 1]\d\.[ 123]\d [ 12]\d:[ 1-5]\d:[ 1-6]\d\n)";
   const std::regex expected(
       "an earlier line\n"  //
@@ -172,7 +176,7 @@ TEST_F(ExecuteRenamesTest, WithoutALogTheCountsAreTheSame) {
     const bool rootLogBefore = FileExists(std::string("/") + kRenameLogName);
     const bool hereLogBefore = FileExists(kRenameLogName);
 
-    ExecuteRenames(batch, row.emptyWorkFolder ? "" : work);
+    ExecuteRenames(batch, files, row.emptyWorkFolder ? "" : work, progress);
 
     ExpectThreeEntriesDone();
     EXPECT_EQ(ListNames(work), std::vector<std::string>{});
@@ -186,7 +190,7 @@ TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedCostsOnlyItsLines) {
   batch.logFlag = 1;
   const std::string missing = temp.Join("missing");
 
-  ExecuteRenames(batch, missing);
+  ExecuteRenames(batch, files, missing, progress);
 
   ExpectThreeEntriesDone();
   EXPECT_FALSE(FileExists(missing));
@@ -196,7 +200,7 @@ TEST_F(ExecuteRenamesTest, AnEmptyListDoesNothing) {
   batch.logFlag = 1;
   batch.list.emplace();
   batch.list->entries.emplace_back();
-  ExecuteRenames(batch, work);
+  ExecuteRenames(batch, files, work, progress);
   EXPECT_EQ(batch.renamedCount, 0);
   EXPECT_EQ(batch.failedCount, 0);
   EXPECT_FALSE(FileExists(LogPath()));
@@ -211,7 +215,7 @@ TEST_F(ExecuteRenamesTest, TheBlankEndEntryIsNeverRenamed) {
   end.sourcePath = photos + "/b.jpg";
   end.targetPath = photos + "/y.jpg";
 
-  ExecuteRenames(batch, work);
+  ExecuteRenames(batch, files, work, progress);
 
   EXPECT_EQ(batch.renamedCount, 1);
   EXPECT_EQ(batch.failedCount, 0);

@@ -10,74 +10,27 @@
 #include <utility>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "engine/execute.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
-using testing::FileExists;
-using testing::JpegWithDates;
-using testing::ListNames;
-using testing::MakeFolders;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FileExists;
+using test_support::JpegWithDates;
+using test_support::ListNames;
+using test_support::MakeFolders;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 using Calls = std::vector<std::string>;
-
-// Answers as the test scripts it and writes down every call, with the busy depth at the moments
-// that matter.
-class ScriptedHost : public BatchHost {
- public:
-  int32_t logCheckBox = 0;
-  bool proceed = true;
-  int confirmResult = 1;
-  bool throwAtConfirm = false;
-
-  Calls calls;
-  int busyDepth = 0;
-  int busyDepthAtConfirm = -1;
-  std::vector<int> busyDepthAtReports;
-  std::vector<BatchStage> progressStages;
-
-  int32_t ReadLogCheckBox() override {
-    calls.push_back("ReadLogCheckBox");
-    return logCheckBox;
-  }
-  void BringToFront() override { calls.push_back("BringToFront"); }
-  bool AskOkCancel(const std::string& text) override {
-    calls.push_back("AskOkCancel " + text);
-    return proceed;
-  }
-  int ConfirmListing(const std::string& listing) override {
-    calls.push_back("ConfirmListing " + listing);
-    busyDepthAtConfirm = busyDepth;
-    if (throwAtConfirm) {
-      throw std::runtime_error("the dialog could not be made");
-    }
-    return confirmResult;
-  }
-  void Report(const std::string& text) override {
-    calls.push_back("Report " + text);
-    busyDepthAtReports.push_back(busyDepth);
-  }
-  void ReportError(const std::string& text) override {
-    calls.push_back("ReportError " + text);
-    busyDepthAtReports.push_back(busyDepth);
-  }
-  void BeginBusy() override {
-    calls.push_back("BeginBusy");
-    ++busyDepth;
-  }
-  void EndBusy() override {
-    calls.push_back("EndBusy");
-    --busyDepth;
-  }
-  void Progress(BatchStage stage, int64_t, int64_t) override { progressStages.push_back(stage); }
-};
+using test_support::RecordingHost;
 
 // A drop that counts its releases.
 struct CountedDrop {
@@ -118,55 +71,7 @@ TEST(SummaryTextTest, OneCountUnlessSomethingWasNotRenamed) {
   }
 }
 
-TEST(RenameListTest, AppendPathFillsTheEndEntryAndAddsAFreshOne) {
-  RenameBatch batch;
-  StartList(batch);
-  ASSERT_TRUE(batch.list.has_value());
-  EXPECT_EQ(batch.list->entries.size(), 1u);
-
-  const std::string longest(kMaxPathBytes, 'a');
-  AppendPath(batch, "/p/one.jpg");
-  AppendPath(batch, longest);
-  AppendPath(batch, longest + "b");  // 1024 bytes: refused whole
-  AppendPath(batch, "/p/two.jpg");
-
-  EXPECT_EQ(batch.errorFlag, 1);
-  ASSERT_EQ(batch.entryCount, 3);
-  const auto& entries = batch.list->entries;
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].sourcePath, "/p/one.jpg");
-  EXPECT_EQ(entries[1].sourcePath, longest);
-  EXPECT_EQ(entries[2].sourcePath, "/p/two.jpg");
-  for (const RenameEntry& entry : entries) {
-    EXPECT_FALSE(entry.ready);
-    EXPECT_TRUE(entry.targetPath.empty());
-  }
-  EXPECT_TRUE(entries[3].sourcePath.empty());
-}
-
-TEST(RenameListTest, AppendPathWithoutAListRefusesThePath) {
-  RenameBatch batch;
-  AppendPath(batch, "/p/one.jpg");
-  EXPECT_EQ(batch.errorFlag, 1);
-  EXPECT_EQ(batch.entryCount, 0);
-  EXPECT_FALSE(batch.list.has_value());
-}
-
-TEST(RenameListTest, StartListDropsWhatAnEarlierBatchLeft) {
-  RenameBatch batch;
-  StartList(batch);
-  AppendPath(batch, "/p/old.jpg");
-  StartList(batch);
-  EXPECT_EQ(batch.entryCount, 0);
-  ASSERT_EQ(batch.list->entries.size(), 1u);
-  EXPECT_TRUE(batch.list->entries[0].sourcePath.empty());
-  ReleaseList(batch);
-  EXPECT_FALSE(batch.list.has_value());
-  ReleaseList(batch);  // nothing left to release
-  EXPECT_FALSE(batch.list.has_value());
-}
-
-TEST(RenameListTest, TheListingShowsFileNamesOnlyAndEveryEntry) {
+TEST(RenameListingTest, ShowsFileNamesOnlyAndEveryEntry) {
   RenameBatch batch;
   StartList(batch);
   AppendPath(batch, "/a/IMG_1.JPG");
@@ -204,8 +109,9 @@ class RunRenameBatchTest : public ::testing::Test {
   TempFolder temp;
   std::string work = temp.Join("work");
   std::string photos = temp.Join("photos");
-  ScriptedHost host;
+  RecordingHost host;
   RenameBatch batch;
+  HostFileSystem files;
 };
 
 TEST_F(RunRenameBatchTest, CancelAtTheFirstQuestionTouchesNothing) {
@@ -221,7 +127,7 @@ TEST_F(RunRenameBatchTest, CancelAtTheFirstQuestionTouchesNothing) {
   host.proceed = false;
   CountedDrop drop({a, photos});
 
-  RunRenameBatch(batch, host, drop.drop, work);
+  RunRenameBatch(batch, host, drop.drop, files, work);
 
   EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk}));
   EXPECT_EQ(drop.releases, 1);
@@ -243,7 +149,7 @@ TEST_F(RunRenameBatchTest, ADropWithoutJpgFilesShowsAnEmptyListing) {
   host.logCheckBox = 1;
   CountedDrop drop({photos});
 
-  RunRenameBatch(batch, host, drop.drop, work);
+  RunRenameBatch(batch, host, drop.drop, files, work);
 
   EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
                                "ConfirmListing ", "BeginBusy",
@@ -261,7 +167,7 @@ TEST_F(RunRenameBatchTest, UndatedFilesAreListedAndCountedAsNotRenamed) {
   batch.suffixMode = 0;
   CountedDrop drop({a, b});
 
-  RunRenameBatch(batch, host, drop.drop, work);
+  RunRenameBatch(batch, host, drop.drop, files, work);
 
   EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
                                "ConfirmListing a.jpg -> _001\nb.jpg -> _002\n", "BeginBusy",
@@ -280,12 +186,12 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
   for (int declined : {0, 2, -1}) {
     SCOPED_TRACE(declined);
     const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
-    ScriptedHost declining;
+    RecordingHost declining;
     declining.logCheckBox = 1;
     declining.confirmResult = declined;
     CountedDrop drop({a});
 
-    RunRenameBatch(batch, declining, drop.drop, work);
+    RunRenameBatch(batch, declining, drop.drop, files, work);
 
     EXPECT_EQ(declining.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
                                       "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
@@ -301,7 +207,7 @@ TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
   const std::string tooLong = "/" + std::string(kMaxPathBytes, 'x') + ".jpg";
   CountedDrop drop({tooLong, "", a});
 
-  RunRenameBatch(batch, host, drop.drop, work);
+  RunRenameBatch(batch, host, drop.drop, files, work);
 
   EXPECT_EQ(host.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
@@ -317,12 +223,12 @@ TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
   const std::string b = Photo("b.jpg", Dated("2010:02:03 04:05:06"));
   CountedDrop first({a, "/" + std::string(kMaxPathBytes, 'x')});
-  RunRenameBatch(batch, host, first.drop, work);
+  RunRenameBatch(batch, host, first.drop, files, work);
   ASSERT_EQ(batch.errorFlag, 1);
 
-  ScriptedHost second;
+  RecordingHost second;
   CountedDrop secondDrop({b});
-  RunRenameBatch(batch, second, secondDrop.drop, work);
+  RunRenameBatch(batch, second, secondDrop.drop, files, work);
 
   EXPECT_EQ(second.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
@@ -338,12 +244,10 @@ TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
 
 TEST_F(RunRenameBatchTest, AnExceptionEndsBothCursorsAndReleasesTheDropButKeepsTheList) {
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
-  int ownProgress = 0;
-  batch.onProgress = [&ownProgress](BatchStage, int64_t, int64_t) { ++ownProgress; };
   host.throwAtConfirm = true;
   CountedDrop drop({a});
 
-  EXPECT_THROW(RunRenameBatch(batch, host, drop.drop, work), std::runtime_error);
+  EXPECT_THROW(RunRenameBatch(batch, host, drop.drop, files, work), std::runtime_error);
 
   EXPECT_EQ(host.busyDepth, 0);
   EXPECT_EQ(host.busyDepthAtConfirm, 1);
@@ -352,14 +256,11 @@ TEST_F(RunRenameBatchTest, AnExceptionEndsBothCursorsAndReleasesTheDropButKeepsT
   ASSERT_TRUE(batch.list.has_value());
   EXPECT_EQ(batch.entryCount, 1);
   EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
-  ASSERT_TRUE(batch.onProgress);  // the batch's own callback is back
-  batch.onProgress(BatchStage::kScan, 0, 0);
-  EXPECT_EQ(ownProgress, 1);
 
   // The next batch releases what was left and lists only its own files.
-  ScriptedHost next;
+  RecordingHost next;
   CountedDrop nextDrop(std::vector<std::string>{});
-  RunRenameBatch(batch, next, nextDrop.drop, work);
+  RunRenameBatch(batch, next, nextDrop.drop, files, work);
   ASSERT_GE(next.calls.size(), 5u);
   EXPECT_EQ(next.calls[4], "ConfirmListing ");
   EXPECT_EQ(next.busyDepth, 0);
@@ -367,12 +268,12 @@ TEST_F(RunRenameBatchTest, AnExceptionEndsBothCursorsAndReleasesTheDropButKeepsT
 }
 
 TEST_F(RunRenameBatchTest, AnExceptionBeforeTheDropIsTakenStillReleasesIt) {
-  class ThrowingAtQuestion : public ScriptedHost {
+  class ThrowingAtQuestion : public RecordingHost {
    public:
     bool AskOkCancel(const std::string&) override { throw std::runtime_error("no box"); }
   } throwing;
   CountedDrop drop({photos});
-  EXPECT_THROW(RunRenameBatch(batch, throwing, drop.drop, work), std::runtime_error);
+  EXPECT_THROW(RunRenameBatch(batch, throwing, drop.drop, files, work), std::runtime_error);
   EXPECT_EQ(drop.releases, 1);
   EXPECT_EQ(throwing.busyDepth, 0);
 }
@@ -382,7 +283,7 @@ TEST_F(RunRenameBatchTest, AFileReachedTwiceIsRenamedOnce) {
   batch.suffixMode = 1;
   CountedDrop drop({a, photos});
 
-  RunRenameBatch(batch, host, drop.drop, work);
+  RunRenameBatch(batch, host, drop.drop, files, work);
 
   ASSERT_GE(host.calls.size(), 7u);
   EXPECT_EQ(host.calls[4],
@@ -435,13 +336,14 @@ TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
       dropped.push_back(folder.Join("p/" + name));
       WriteFile(dropped.back(), bytes);
     }
-    ScriptedHost scripted;
+    RecordingHost scripted;
     scripted.logCheckBox = 1;
     RenameBatch whole;
+    HostFileSystem files;
     whole.suffixMode = row.suffixMode;
     CountedDrop drop(dropped);
 
-    RunRenameBatch(whole, scripted, drop.drop, work);
+    RunRenameBatch(whole, scripted, drop.drop, files, work);
 
     EXPECT_EQ(scripted.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
                                      std::string("ConfirmListing ") + row.listing, "BeginBusy",
@@ -455,15 +357,10 @@ TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
               JpegWithDates({"2009:01:18 11:22:33", "2010:02:03 04:05:06"}));
     EXPECT_FALSE(whole.list.has_value());
     EXPECT_EQ(drop.releases, 1);
-    EXPECT_FALSE(whole.onProgress);
 
     // Progress came to the host from the walk and from the renames.
-    EXPECT_EQ(std::count(scripted.progressStages.begin(), scripted.progressStages.end(),
-                         BatchStage::kCollect),
-              5);
-    EXPECT_EQ(std::count(scripted.progressStages.begin(), scripted.progressStages.end(),
-                         BatchStage::kRename),
-              5);
+    EXPECT_EQ(scripted.ProgressCount(BatchStage::kCollect), 5);
+    EXPECT_EQ(scripted.ProgressCount(BatchStage::kRename), 5);
 
     // One log line per entry, in listing order.
     const std::string log = ReadFile(work + "/" + kRenameLogName);

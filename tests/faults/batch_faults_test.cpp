@@ -15,52 +15,26 @@
 #include <string>
 #include <vector>
 
+#include "app/host_file_system.h"
 #include "engine/execute.h"
 #include "engine/rename_batch.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
-using testing::FileExists;
-using testing::JpegWithDates;
-using testing::MakeFolders;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::TreeSnapshot;
-using testing::WriteFile;
+using test_support::FileExists;
+using test_support::JpegWithDates;
+using test_support::MakeFolders;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::TreeSnapshot;
+using test_support::WriteFile;
 
 constexpr const char* kDate = "2009:01:18 10:22:23";
 constexpr const char* kDateName = "20090118_102223.jpg";
-
-// Goes ahead at every question; just before the renames it lets the case change the disk, then
-// takes the snapshot that the batch is checked against.
-class FaultHost : public BatchHost {
- public:
-  int32_t logCheckBox = 1;
-  std::function<void()> beforeRename;
-  std::string snapshotRoot;
-
-  std::string listing;
-  TreeSnapshot before;
-  std::vector<std::string> reports;
-  std::vector<std::string> errors;
-
-  int32_t ReadLogCheckBox() override { return logCheckBox; }
-  void BringToFront() override {}
-  bool AskOkCancel(const std::string&) override { return true; }
-  int ConfirmListing(const std::string& text) override {
-    listing = text;
-    if (beforeRename) beforeRename();
-    before = testing::TakeSnapshot(snapshotRoot);
-    return 1;
-  }
-  void Report(const std::string& text) override { reports.push_back(text); }
-  void ReportError(const std::string& text) override { errors.push_back(text); }
-  void BeginBusy() override {}
-  void EndBusy() override {}
-};
 
 int CountLines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -71,6 +45,13 @@ class BatchFaults : public ::testing::Test {
   BatchFaults() : photos_(temp_.Join("photos")), work_(temp_.Join("work")) {
     MakeFolders(photos_);
     MakeFolders(work_);
+    host_.logCheckBox = 1;
+    // Just before the renames the case may change the disk; the batch is checked against what
+    // the disk holds after that.
+    host_.atConfirm = [this] {
+      if (beforeRename_) beforeRename_();
+      before_ = test_support::TakeSnapshot(photos_);
+    };
   }
 
   std::string Photo(const std::string& relative) const { return photos_ + "/" + relative; }
@@ -78,20 +59,21 @@ class BatchFaults : public ::testing::Test {
 
   // Runs one batch over the dropped paths and checks what must hold after every batch.
   void Run(const std::vector<std::string>& paths) {
-    host_.snapshotRoot = photos_;
-    Drop drop;
-    drop.paths = paths;
-    RunRenameBatch(batch_, host_, drop, work_);
+    Drop drop = MakeDrop(paths);
+    RunRenameBatch(batch_, host_, drop, files_, work_);
     EXPECT_EQ(batch_.renamedCount + batch_.failedCount, batch_.entryCount);
     EXPECT_EQ(CountLines(host_.listing), batch_.entryCount);
-    ExpectNothingLostOrChanged(host_.before, testing::TakeSnapshot(photos_), batch_.renamedCount);
+    ExpectNothingLostOrChanged(before_, test_support::TakeSnapshot(photos_), batch_.renamedCount);
   }
 
   TempFolder temp_;
   std::string photos_;
   std::string work_;
   RenameBatch batch_;
-  FaultHost host_;
+  test_support::RecordingHost host_;
+  HostFileSystem files_;
+  std::function<void()> beforeRename_;
+  TreeSnapshot before_;
 };
 
 TEST_F(BatchFaults, TargetNameTakenLeavesThatFileAlone) {
@@ -102,7 +84,7 @@ TEST_F(BatchFaults, TargetNameTakenLeavesThatFileAlone) {
   EXPECT_EQ(batch_.renamedCount, 0);
   EXPECT_EQ(batch_.failedCount, 1);
   EXPECT_EQ(ReadFile(Photo(kDateName)), "already here, no date");
-  const auto lines = testing::ReadLines(LogPath());
+  const auto lines = test_support::ReadLines(LogPath());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("# Error! " + Photo("a.jpg") + " / ", 0), 0u) << lines[0];
 }
@@ -112,7 +94,7 @@ TEST_F(BatchFaults, TargetNameTakenAfterTheScan) {
   WriteFile(Photo("a.jpg"), JpegWithDates({kDate}));
   WriteFile(Photo("b.jpg"), JpegWithDates({kDate}));
   batch_.suffixMode = 1;  // a.jpg -> the bare name, b.jpg -> _a
-  host_.beforeRename = [&] { WriteFile(Photo("20090118_102223_a.jpg"), "came in between"); };
+  beforeRename_ = [&] { WriteFile(Photo("20090118_102223_a.jpg"), "came in between"); };
   Run({photos_});
 
   EXPECT_EQ(batch_.renamedCount, 1);
@@ -125,7 +107,7 @@ TEST_F(BatchFaults, SourceRemovedOrRenamedBetweenScanAndRename) {
   WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
   WriteFile(Photo("b.jpg"), JpegWithDates({"2009:01:18 10:22:24"}));
   WriteFile(Photo("c.jpg"), JpegWithDates({"2009:01:18 10:22:25"}));
-  host_.beforeRename = [&] {
+  beforeRename_ = [&] {
     ASSERT_EQ(unlink(Photo("b.jpg").c_str()), 0);
     ASSERT_EQ(rename(Photo("c.jpg").c_str(), Photo("c-kept.jpg").c_str()), 0);
   };
@@ -137,7 +119,7 @@ TEST_F(BatchFaults, SourceRemovedOrRenamedBetweenScanAndRename) {
   EXPECT_TRUE(FileExists(Photo("20090118_102223.jpg")));
   EXPECT_TRUE(FileExists(Photo("c-kept.jpg")));
   EXPECT_FALSE(FileExists(Photo("20090118_102225.jpg")));
-  const auto lines = testing::ReadLines(LogPath());
+  const auto lines = test_support::ReadLines(LogPath());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].rfind("# Error! " + Photo("b.jpg"), 0), 0u) << lines[1];
   EXPECT_EQ(lines[2].rfind("# Error! " + Photo("c.jpg"), 0), 0u) << lines[2];
@@ -147,7 +129,7 @@ TEST_F(BatchFaults, SourceRemovedOrRenamedBetweenScanAndRename) {
 TEST_F(BatchFaults, FolderReplacedByAFileBetweenScanAndRename) {
   WriteFile(Photo("sub/a.jpg"), JpegWithDates({kDate}));
   WriteFile(Photo("sub/b.jpg"), JpegWithDates({"2010:02:03 04:05:06"}));
-  host_.beforeRename = [&] {
+  beforeRename_ = [&] {
     ASSERT_EQ(rename(Photo("sub").c_str(), Photo("sub-moved").c_str()), 0);
     WriteFile(Photo("sub"), "a file where the folder was");
   };
@@ -163,11 +145,9 @@ TEST_F(BatchFaults, FolderReplacedByAFileBetweenScanAndRename) {
 TEST_F(BatchFaults, ReadOnlyFolderRenamesNothing) {
   WriteFile(Photo("ro/a.jpg"), JpegWithDates({kDate}));
   ASSERT_EQ(chmod(Photo("ro").c_str(), 0555), 0);
-  const testing::PermissionBitsEnforced enforced;
-  if (testing::CanCreateFileIn(Photo("ro"))) {
-    GTEST_SKIP() << "folder permissions are not enforced for this user; see "
-                    "ImmutableFolderRenamesNothing";
-  }
+  const test_support::PermissionBitsEnforced enforced;
+  SKIP_WHERE_PERMISSIONS_DO_NOT_BIND(test_support::CanCreateFileIn(Photo("ro")),
+                                     "ImmutableFolderRenamesNothing");
   Run({photos_});
   EXPECT_EQ(batch_.entryCount, 1);
   EXPECT_EQ(batch_.renamedCount, 0);
@@ -225,11 +205,9 @@ TEST_F(BatchFaults, FileWithoutReadPermissionIsNotRenamed) {
   WriteFile(Photo("locked.jpg"), bytes);
   ASSERT_EQ(chmod(Photo("locked.jpg").c_str(), 0), 0);
   {
-    const testing::PermissionBitsEnforced enforced;
-    if (testing::CanOpenForReading(Photo("locked.jpg"))) {
-      GTEST_SKIP() << "file permissions are not enforced for this user; see "
-                      "FilesThatCannotBeOpenedAreNotRenamed";
-    }
+    const test_support::PermissionBitsEnforced enforced;
+    SKIP_WHERE_PERMISSIONS_DO_NOT_BIND(test_support::CanOpenForReading(Photo("locked.jpg")),
+                                       "FilesThatCannotBeOpenedAreNotRenamed");
     Run({photos_});
   }
   EXPECT_EQ(batch_.entryCount, 1);
@@ -255,20 +233,7 @@ TEST_F(BatchFaults, FilesThatCannotBeOpenedAreNotRenamed) {
 }
 
 TEST_F(BatchFaults, LogThatCannotBeOpenedCostsOnlyItsLines) {
-  struct Row {
-    const char* name;
-    std::function<void(const std::string& work)> breakLog;
-  };
-  const Row rows[] = {
-      {"log name is a folder",
-       [](const std::string& work) { MakeFolders(work + "/" + kRenameLogName); }},
-      {"work folder is a file",
-       [](const std::string& work) {
-         ASSERT_EQ(rmdir(work.c_str()), 0);
-         WriteFile(work, "not a folder");
-       }},
-  };
-  for (const Row& row : rows) {
+  for (const test_support::WorkFolderBreak& row : test_support::kWorkFolderBreaks) {
     SCOPED_TRACE(row.name);
     const TempFolder temp;
     photos_ = temp.Join("photos");
@@ -277,7 +242,7 @@ TEST_F(BatchFaults, LogThatCannotBeOpenedCostsOnlyItsLines) {
     WriteFile(Photo("a.jpg"), JpegWithDates({kDate}));
     WriteFile(Photo("b.jpg"), JpegWithDates({"2010:02:03 04:05:06"}));
     WriteFile(Photo("none.jpg"), "no date");
-    row.breakLog(work_);
+    row.apply(work_, kRenameLogName);
     Run({photos_});
     EXPECT_EQ(batch_.entryCount, 3);
     EXPECT_EQ(batch_.renamedCount, 2);
@@ -290,11 +255,9 @@ TEST_F(BatchFaults, LogThatCannotBeOpenedCostsOnlyItsLines) {
 TEST_F(BatchFaults, ReadOnlyWorkFolderCostsOnlyTheLog) {
   WriteFile(Photo("a.jpg"), JpegWithDates({kDate}));
   ASSERT_EQ(chmod(work_.c_str(), 0555), 0);
-  const testing::PermissionBitsEnforced enforced;
-  if (testing::CanCreateFileIn(work_)) {
-    GTEST_SKIP() << "folder permissions are not enforced for this user; see "
-                    "LogThatCannotBeOpenedCostsOnlyItsLines";
-  }
+  const test_support::PermissionBitsEnforced enforced;
+  SKIP_WHERE_PERMISSIONS_DO_NOT_BIND(test_support::CanCreateFileIn(work_),
+                                     "LogThatCannotBeOpenedCostsOnlyItsLines");
   Run({photos_});
   EXPECT_EQ(batch_.renamedCount, 1);
   EXPECT_FALSE(FileExists(LogPath()));
@@ -413,7 +376,7 @@ TEST_F(BatchFaults, SameFileDroppedTwice) {
     EXPECT_EQ(batch_.entryCount, 2);
     EXPECT_EQ(batch_.renamedCount, 1);
     EXPECT_EQ(batch_.failedCount, 1);
-    EXPECT_EQ(testing::ReadLines(work_ + "/" + kRenameLogName).size(), 2u);
+    EXPECT_EQ(test_support::ReadLines(work_ + "/" + kRenameLogName).size(), 2u);
   }
 }
 

@@ -19,13 +19,13 @@
 namespace tokivo {
 namespace {
 
-using testing::ChildResult;
-using testing::FileExists;
-using testing::JpegWithDates;
-using testing::MakeFolders;
-using testing::TempFolder;
-using testing::TreeSnapshot;
-using testing::WriteFile;
+using test_support::ChildResult;
+using test_support::FileExists;
+using test_support::JpegWithDates;
+using test_support::MakeFolders;
+using test_support::TempFolder;
+using test_support::TreeSnapshot;
+using test_support::WriteFile;
 
 constexpr int kExitDone = 0;
 constexpr int kExitNotAll = 1;
@@ -53,10 +53,10 @@ class CliFaults : public ::testing::Test {
   // changed their names, and that nothing was lost or changed.
   ChildResult Run(const std::vector<std::string>& args, const std::set<std::string>& renamed,
                   const std::vector<std::string>& environment = {}) {
-    const TreeSnapshot before = testing::TakeSnapshot(photos_);
-    const ChildResult result = testing::RunChild(program_, args, photos_, environment);
+    const TreeSnapshot before = test_support::TakeSnapshot(photos_);
+    const ChildResult result = test_support::RunChild(program_, args, photos_, environment);
     EXPECT_TRUE(result.finished) << "tokivo-cli did not finish";
-    const TreeSnapshot after = testing::TakeSnapshot(photos_);
+    const TreeSnapshot after = test_support::TakeSnapshot(photos_);
     EXPECT_EQ(Gone(before, after), renamed) << "renamed other files than those listed";
     ExpectNothingLostOrChanged(before, after, static_cast<int>(renamed.size()));
     return result;
@@ -153,7 +153,7 @@ TEST_F(CliFaults, FifoAndDeviceNamedJpgNeverBlock) {
 // byte) must not make the split take the separator after it: every file stays in its folder.
 TEST_F(CliFaults, Cp932HostKeepsEveryFileInItsFolder) {
   const std::string locales = temp_.Join("locale");
-  if (!testing::BuildShiftJisLocale(locales)) {
+  if (!test_support::BuildShiftJisLocale(locales)) {
     GTEST_SKIP() << "no Shift_JIS locale can be built here (localedef or ja_JP missing)";
   }
   const std::string suppressions = temp_.Join("lsan.supp");

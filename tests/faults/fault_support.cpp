@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 namespace fs = std::filesystem;
 
@@ -214,4 +214,16 @@ bool CanOpenForWriting(const std::string& path) {
   return true;
 }
 
-}  // namespace tokivo::testing
+const WorkFolderBreak kWorkFolderBreaks[2] = {
+    {"a folder named like the file",
+     [](const std::string& work, const std::string& fileName) {
+       MakeFolders(work + "/" + fileName + "/inside");
+     }},
+    {"the work folder is a file",
+     [](const std::string& work, const std::string&) {
+       ASSERT_EQ(rmdir(work.c_str()), 0);
+       WriteFile(work, "not a folder");
+     }},
+};
+
+}  // namespace tokivo::test_support

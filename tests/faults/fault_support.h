@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 // A folder tree as the user would count it. Symbolic links are not followed: a link counts as a
 // file holding its target text; a fifo or a device counts by its kind and is never opened.
@@ -66,4 +66,17 @@ bool CanCreateFileIn(const std::string& folder);
 bool CanOpenForReading(const std::string& path);
 bool CanOpenForWriting(const std::string& path);
 
-}  // namespace tokivo::testing
+// Skips a permission case where the bits do not bind this process (`bypassed`), naming the case
+// that shows the same for everyone.
+#define SKIP_WHERE_PERMISSIONS_DO_NOT_BIND(bypassed, caseForEveryone) \
+  if (bypassed) GTEST_SKIP() << "permissions are not enforced for this user; see " caseForEveryone
+
+// Ways to make a file of the work folder impossible to open for writing, for root as well: a
+// folder stands at the file's name, or the work folder itself is a plain file.
+struct WorkFolderBreak {
+  const char* name;
+  void (*apply)(const std::string& work, const std::string& fileName);
+};
+extern const WorkFolderBreak kWorkFolderBreaks[2];
+
+}  // namespace tokivo::test_support

@@ -14,11 +14,11 @@
 namespace tokivo {
 namespace {
 
-using testing::FileExists;
-using testing::MakeFolders;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FileExists;
+using test_support::MakeFolders;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 class SettingsFaults : public ::testing::Test {
  protected:
@@ -44,27 +44,14 @@ class SettingsFaults : public ::testing::Test {
 
 // Holds for root too: no one writes a file over a folder, or into a "folder" that is a file.
 TEST_F(SettingsFaults, SettingsFileThatCannotBeWritten) {
-  struct Row {
-    const char* name;
-    void (*block)(const std::string& work);
-  };
-  const Row rows[] = {
-      {"a folder named like the file",
-       [](const std::string& work) { MakeFolders(work + "/" + kSettingsFileName + "/inside"); }},
-      {"the work folder is a file",
-       [](const std::string& work) {
-         ASSERT_EQ(rmdir(work.c_str()), 0);
-         WriteFile(work, "not a folder");
-       }},
-  };
-  for (const Row& row : rows) {
+  for (const test_support::WorkFolderBreak& row : test_support::kWorkFolderBreaks) {
     SCOPED_TRACE(row.name);
     const TempFolder temp;
     work_ = temp.Join("work");
     MakeFolders(work_);
     WorkFolder = work_;
-    row.block(work_);
-    const auto before = testing::TakeSnapshot(temp.path());
+    row.apply(work_, kSettingsFileName);
+    const auto before = test_support::TakeSnapshot(temp.path());
 
     Settings = SettingsRecord{1, 0};
     LoadSettings();  // nothing to read there: the choices stay
@@ -72,7 +59,7 @@ TEST_F(SettingsFaults, SettingsFileThatCannotBeWritten) {
     EXPECT_EQ(Settings.logFlag, 0);
     EXPECT_EQ(Save(), std::vector<std::string>{kSaveFailedText});
 
-    ExpectNothingLostOrChanged(before, testing::TakeSnapshot(temp.path()), 0);
+    ExpectNothingLostOrChanged(before, test_support::TakeSnapshot(temp.path()), 0);
   }
 }
 
@@ -81,11 +68,10 @@ TEST_F(SettingsFaults, ReadOnlySettingsFileKeepsItsContent) {
   WriteFile(path, std::string("\x01\x00", 2));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(work_.c_str(), 0555), 0);
-  const testing::PermissionBitsEnforced enforced;
-  if (testing::CanCreateFileIn(work_) || testing::CanOpenForWriting(path)) {
-    GTEST_SKIP() << "file permissions are not enforced for this user; see "
-                    "SettingsFileThatCannotBeWritten";
-  }
+  const test_support::PermissionBitsEnforced enforced;
+  SKIP_WHERE_PERMISSIONS_DO_NOT_BIND(
+      test_support::CanCreateFileIn(work_) || test_support::CanOpenForWriting(path),
+      "SettingsFileThatCannotBeWritten");
   LoadSettings();
   EXPECT_EQ(Settings.suffixMode, 1);
   Settings = SettingsRecord{0, 1};

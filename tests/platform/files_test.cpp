@@ -15,11 +15,11 @@
 namespace tokivo {
 namespace {
 
-using testing::FileExists;
-using testing::MakeFolders;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FileExists;
+using test_support::MakeFolders;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 TEST(Files, FolderTestFollowsLinksAndCountsTheUnreadableAsFolder) {
   TempFolder temp;

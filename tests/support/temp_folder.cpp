@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 namespace fs = std::filesystem;
 
@@ -89,4 +89,4 @@ std::string JpegWithDates(const std::vector<std::string>& dateTexts, std::size_t
   return body;
 }
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 // A fresh folder under the system's temp folder, removed with everything in it on destruction.
 class TempFolder {
@@ -37,4 +37,4 @@ void MakeFolders(const std::string& path);
 // 19 bytes, NUL-terminated as a camera writes them), padding to `size` bytes, EOI.
 std::string JpegWithDates(const std::vector<std::string>& dateTexts, std::size_t size = 2048);
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support

@@ -26,11 +26,11 @@
 namespace tokivo::ui {
 namespace {
 
-using testing::AnswerBox;
-using testing::BoxSeen;
-using testing::FindButton;
-using testing::ModalScript;
-using testing::TempFolder;
+using test_support::AnswerBox;
+using test_support::BoxSeen;
+using test_support::FindButton;
+using test_support::ModalScript;
+using test_support::TempFolder;
 
 const QString kQuestion = QStringLiteral("本当に実行するのけ？");
 const QString kRun = QStringLiteral("実行する！");
@@ -41,16 +41,17 @@ class BatchTest : public ::testing::Test {
     photos_ = temp_.Join("photos");
     // Two photos of the same second: which one keeps the bare name depends on the folder's own
     // listing order, so checks look at the set of names.
-    testing::WriteFile(photos_ + "/b.jpg", testing::JpegWithDates({"2009:01:18 10:22:23"}));
-    testing::WriteFile(photos_ + "/a.jpg", testing::JpegWithDates({"2009:01:18 10:22:23"}));
-    testing::WriteFile(photos_ + "/notes.txt", "2009:01:18 10:22:23");
+    test_support::WriteFile(photos_ + "/b.jpg",
+                            test_support::JpegWithDates({"2009:01:18 10:22:23"}));
+    test_support::WriteFile(photos_ + "/a.jpg",
+                            test_support::JpegWithDates({"2009:01:18 10:22:23"}));
+    test_support::WriteFile(photos_ + "/notes.txt", "2009:01:18 10:22:23");
     work_ = temp_.Join("work");
-    testing::MakeFolders(work_);
-    WorkFolder = work_;
+    test_support::MakeFolders(work_);
+    dialog_.UseWorkFolder(work_);
     dialog_.show();
   }
   void TearDown() override {
-    WorkFolder.clear();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "every busy cursor was ended";
   }
 
@@ -68,7 +69,7 @@ class BatchTest : public ::testing::Test {
     QDropEvent drop(QPointF(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog_, &drop);
     ASSERT_TRUE(drop.isAccepted());
-    testing::RunPendingEvents();
+    test_support::RunPendingEvents();
     EXPECT_FALSE(dialog_.IsBusyWithDrop());
   }
 
@@ -147,9 +148,9 @@ TEST_F(BatchTest, DroppedFolderIsRenamedAfterBothQuestions) {
   EXPECT_EQ(summary.parent, &dialog_);
 
   EXPECT_EQ(
-      testing::ListNames(photos_),
+      test_support::ListNames(photos_),
       (std::vector<std::string>{"20090118_102223.jpg", "20090118_102223_a.jpg", "notes.txt"}));
-  const std::string log = testing::ReadFile(work_ + "/renamelog.txt");
+  const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
   EXPECT_EQ(dialog_.batch().logFlag, 2) << "read back from the indeterminate box";
 }
@@ -198,8 +199,8 @@ TEST_F(BatchTest, DecliningEitherQuestionRenamesNothing) {
     EXPECT_EQ(script.stepsLeft(), 0u);
     EXPECT_TRUE(script.unexpected().isEmpty())
         << "no report after declining: " << script.unexpected().join(u',').toStdString();
-    EXPECT_EQ(testing::ListNames(photos_), UnchangedNames());
-    EXPECT_FALSE(testing::FileExists(work_ + "/renamelog.txt"));
+    EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames());
+    EXPECT_FALSE(test_support::FileExists(work_ + "/renamelog.txt"));
     EXPECT_FALSE(dialog_.batch().list.has_value());
   }
 }
@@ -211,7 +212,7 @@ TEST_F(BatchTest, RefusedPathGivesTheErrorNoteAfterTheSummary) {
     deep += "/" + std::string(200, 'd');
   }
   deep += "/x.jpg";
-  testing::WriteFile(deep, testing::JpegWithDates({"2010:02:03 04:05:06"}));
+  test_support::WriteFile(deep, test_support::JpegWithDates({"2010:02:03 04:05:06"}));
 
   BoxSeen summary;
   BoxSeen error;
@@ -238,7 +239,7 @@ TEST_F(BatchTest, RefusedPathGivesTheErrorNoteAfterTheSummary) {
   EXPECT_EQ(error.icon, QMessageBox::Critical);
   EXPECT_EQ(error.title, ApplicationTitle());
   EXPECT_EQ(error.parent, &dialog_);
-  EXPECT_TRUE(testing::FileExists(deep));
+  EXPECT_TRUE(test_support::FileExists(deep));
 }
 
 TEST_F(BatchTest, FolderWithATrailingSlashIsTakenAsTheFolder) {
@@ -251,7 +252,7 @@ TEST_F(BatchTest, FolderWithATrailingSlashIsTakenAsTheFolder) {
   });
   Drop({photos_ + "/"});
   EXPECT_EQ(script.stepsLeft(), 0u);
-  const std::string log = testing::ReadFile(work_ + "/renamelog.txt");
+  const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
   EXPECT_NE(log.find(photos_ + "/a.jpg"), std::string::npos) << log;
   EXPECT_EQ(log.find("//"), std::string::npos) << log;
 }
@@ -287,7 +288,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   EXPECT_TRUE(arrowOverConfirmation) << "the user answers with an arrow, over the busy cursor";
   EXPECT_EQ(dialog_.progressDialogsShown(), 2) << "shown again while renaming";
   EXPECT_TRUE(noProgressDialog());
-  EXPECT_EQ(testing::ListNames(photos_).size(), 3u);
+  EXPECT_EQ(test_support::ListNames(photos_).size(), 3u);
 }
 
 }  // namespace

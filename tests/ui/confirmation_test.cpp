@@ -14,8 +14,8 @@
 namespace tokivo::ui {
 namespace {
 
-using testing::FindButton;
-using testing::ModalScript;
+using test_support::FindButton;
+using test_support::ModalScript;
 
 QPlainTextEdit* ListingBox(QWidget* dialog) {
   return dialog->findChild<QPlainTextEdit*>(QStringLiteral("1005"));

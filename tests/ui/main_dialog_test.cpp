@@ -23,7 +23,7 @@
 namespace tokivo::ui {
 namespace {
 
-using testing::ModalScript;
+using test_support::ModalScript;
 
 QRadioButton* Alphabetic(CTokivoDlg& dialog) {
   return dialog.findChild<QRadioButton*>(QStringLiteral("1000"));
@@ -242,7 +242,7 @@ TEST(MainDialogTest, RefusesDropsOfAnythingButLocalFiles) {
     QApplication::sendEvent(&dialog, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(dialog.IsBusyWithDrop());
-    testing::RunPendingEvents();
+    test_support::RunPendingEvents();
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
   }
 }

@@ -11,7 +11,7 @@
 #include <QProgressDialog>
 #include <QWidget>
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 namespace {
 const char* const kHandled = "tokivoTestHandled";
@@ -95,6 +95,6 @@ void RunPendingEvents() {
   QCoreApplication::sendPostedEvents();
 }
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -15,7 +15,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace tokivo::testing {
+namespace tokivo::test_support {
 
 class ModalScript {
  public:
@@ -56,7 +56,7 @@ QAbstractButton* FindButton(QWidget* dialog, const QString& text);
 // Runs the events until a queued drop batch has started and ended.
 void RunPendingEvents();
 
-}  // namespace tokivo::testing
+}  // namespace tokivo::test_support
 
 // Failing checks show texts as text.
 void PrintTo(const QString& text, std::ostream* out);

@@ -18,7 +18,7 @@
 namespace tokivo::ui {
 namespace {
 
-using testing::ModalScript;
+using test_support::ModalScript;
 
 TEST(StartUpTest, ChoicesAreSavedHoweverTheDialogCloses) {
   struct Row {
@@ -49,11 +49,11 @@ TEST(StartUpTest, ChoicesAreSavedHoweverTheDialogCloses) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
     const std::string executable = temp.Join("tokivo");
-    testing::WriteFile(executable, "");
+    test_support::WriteFile(executable, "");
     if (row.settingsBefore) {
-      testing::WriteFile(temp.Join("work/Tokivo.pref"), *row.settingsBefore);
+      test_support::WriteFile(temp.Join("work/Tokivo.pref"), *row.settingsBefore);
     }
     ModalScript script({[&](QWidget* modal) {
       auto* dialog = qobject_cast<CTokivoDlg*>(modal);
@@ -73,20 +73,20 @@ TEST(StartUpTest, ChoicesAreSavedHoweverTheDialogCloses) {
     RunStartUpSequence(executable);
     EXPECT_EQ(script.stepsLeft(), 0u);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
-    EXPECT_EQ(testing::ReadFile(temp.Join("work/Tokivo.pref")), row.settingsAfter);
+    EXPECT_EQ(test_support::ReadFile(temp.Join("work/Tokivo.pref")), row.settingsAfter);
     WorkFolder.clear();
   }
 }
 
 TEST(StartUpTest, UncreatableWorkFolderWarnsThenOpensWithDefaults) {
-  testing::TempFolder temp;
+  test_support::TempFolder temp;
   // A folder named like the executable's folder cannot hold "work" when it is a file's child.
   const std::string executable = temp.Join("plain-file/tokivo");
-  testing::WriteFile(temp.Join("plain-file"), "not a folder");
-  testing::BoxSeen startMessage;
-  testing::BoxSeen saveMessage;
+  test_support::WriteFile(temp.Join("plain-file"), "not a folder");
+  test_support::BoxSeen startMessage;
+  test_support::BoxSeen saveMessage;
   ModalScript script({
-      testing::AnswerBox(QMessageBox::Ok, &startMessage),
+      test_support::AnswerBox(QMessageBox::Ok, &startMessage),
       [](QWidget* modal) {
         auto* dialog = qobject_cast<CTokivoDlg*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
@@ -94,7 +94,7 @@ TEST(StartUpTest, UncreatableWorkFolderWarnsThenOpensWithDefaults) {
         EXPECT_EQ(dialog->batch().logFlag, 1);
         QTest::keyClick(dialog, Qt::Key_Escape);
       },
-      testing::AnswerBox(QMessageBox::Ok, &saveMessage),
+      test_support::AnswerBox(QMessageBox::Ok, &saveMessage),
   });
   RunStartUpSequence(executable);
   EXPECT_EQ(script.stepsLeft(), 0u);

@@ -12,6 +12,8 @@
 #include <climits>
 #include <memory>
 
+#include "platform/posix/system_calls.h"
+
 namespace tokivo {
 
 namespace {
@@ -113,14 +115,30 @@ bool AppendToFile(const std::string& path, std::string_view text) {
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const RenameSystemCalls& calls = RenameCalls();
+  if (calls.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
   // A file system without the no-replace flag: a hard link fails when the name is taken, so
   // nothing is ever replaced; then the old name goes.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) != 0) {
-    unlink(to.c_str());  // the file keeps its old name rather than two
+  if (calls.link(from.c_str(), to.c_str()) != 0) return false;
+  if (calls.unlink(from.c_str()) != 0) {
+    calls.unlink(to.c_str());  // the file keeps its old name rather than two
     return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const FileDescriptor fd(
+      OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666));
+  if (fd.get() < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(fd.get(), bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
   return true;
 }

@@ -1,0 +1,18 @@
+// How far a batch has come, told to whoever shows it: the window's progress dialog, the
+// terminal's counter, a test's record. Every step reports through this one interface.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rename_list.h"
+
+namespace tokivo {
+
+class BatchProgress {
+ public:
+  virtual ~BatchProgress() = default;
+  // `done` of `total` in a stage; total 0 while it is not known. Nothing by default.
+  virtual void Progress(BatchStage /*stage*/, int64_t /*done*/, int64_t /*total*/) {}
+};
+
+}  // namespace tokivo

@@ -1,0 +1,107 @@
+// Batches whose file system fails at a chosen call, where real files cannot show the fault: a log
+// that stops taking lines in the middle of a batch, a rename that fails on the last entry, and the
+// log's time pinned so that whole lines can be compared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/rename_batch.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using test_support::FaultFileSystem;
+using test_support::JpegWithDates;
+using test_support::ListNames;
+using test_support::MakeFolders;
+using test_support::ReadLines;
+using test_support::TempFolder;
+using test_support::WriteFile;
+using Call = FaultFileSystem::Call;
+
+class InjectedFaults : public ::testing::Test {
+ protected:
+  InjectedFaults() {
+    MakeFolders(work_);
+    for (const auto& [name, date] :
+         std::vector<std::pair<std::string, std::string>>{{"a.jpg", "2009:01:18 10:22:23"},
+                                                          {"b.jpg", "2009:01:18 10:22:24"},
+                                                          {"c.jpg", "2009:01:18 10:22:25"}}) {
+      WriteFile(Photo(name), JpegWithDates({date}));
+    }
+    host_.logCheckBox = 1;
+    files_.PinTime(LocalTime{2024, 3, 9, 7, 5, 0});
+  }
+
+  std::string Photo(const std::string& name) const { return photos_ + "/" + name; }
+  std::string LogPath() const { return work_ + "/" + kRenameLogName; }
+
+  void Run() {
+    Drop drop = MakeDrop({Photo("a.jpg"), Photo("b.jpg"), Photo("c.jpg")});
+    RunRenameBatch(batch_, host_, drop, files_, work_);
+  }
+
+  TempFolder temp_;
+  std::string photos_ = temp_.Join("photos");
+  std::string work_ = temp_.Join("work");
+  FaultFileSystem files_;
+  test_support::RecordingHost host_;
+  RenameBatch batch_;
+};
+
+TEST_F(InjectedFaults, ThePinnedTimeIsWrittenSpacePaddedOnEveryLine) {
+  Run();
+  EXPECT_EQ(
+      ReadLines(LogPath()),
+      (std::vector<std::string>{Photo("a.jpg") + " -> 20090118_102223.jpg / 2024. 3. 9  7: 5: 0",
+                                Photo("b.jpg") + " -> 20090118_102224.jpg / 2024. 3. 9  7: 5: 0",
+                                Photo("c.jpg") + " -> 20090118_102225.jpg / 2024. 3. 9  7: 5: 0"}));
+}
+
+TEST_F(InjectedFaults, ALogThatFailsMidBatchCostsOnlyItsLines) {
+  files_.Fail(Call::kAppendToFile, LogPath(), 2);  // the first line goes in, then no more
+  Run();
+
+  EXPECT_EQ(batch_.renamedCount, 3);
+  EXPECT_EQ(batch_.failedCount, 0);
+  EXPECT_EQ(files_.CountOf(Call::kAppendToFile, LogPath()), 3);  // every entry tried its line
+  EXPECT_EQ(
+      ReadLines(LogPath()),
+      std::vector<std::string>{Photo("a.jpg") + " -> 20090118_102223.jpg / 2024. 3. 9  7: 5: 0"});
+  EXPECT_EQ(ListNames(photos_),
+            (std::vector<std::string>{"20090118_102223.jpg", "20090118_102224.jpg",
+                                      "20090118_102225.jpg"}));
+}
+
+TEST_F(InjectedFaults, ARenameThatFailsOnTheLastEntryIsCountedAndLogged) {
+  files_.Fail(Call::kRenameNoReplace, Photo("c.jpg"));
+  Run();
+
+  EXPECT_EQ(batch_.renamedCount, 2);
+  EXPECT_EQ(batch_.failedCount, 1);
+  EXPECT_EQ(host_.reports, std::vector<std::string>{SummaryText(2, 1)});
+  EXPECT_EQ(ListNames(photos_),
+            (std::vector<std::string>{"20090118_102223.jpg", "20090118_102224.jpg", "c.jpg"}));
+  const std::vector<std::string> lines = ReadLines(LogPath());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "# Error! " + Photo("c.jpg") + " / 2024. 3. 9  7: 5: 0");
+}
+
+TEST_F(InjectedFaults, AFileThatCannotBeReadOrAFolderThatCannotBeListedYieldsNothing) {
+  files_.Fail(Call::kReadFileHead, Photo("b.jpg"));
+  files_.Fail(Call::kListFolder, photos_);
+  Drop drop = MakeDrop({photos_, Photo("a.jpg"), Photo("b.jpg")});
+  RunRenameBatch(batch_, host_, drop, files_, work_);
+
+  EXPECT_EQ(host_.listing, "b.jpg -> \na.jpg -> 20090118_102223.jpg\n");
+  EXPECT_EQ(batch_.renamedCount, 1);
+  EXPECT_EQ(batch_.failedCount, 1);
+}
+
+}  // namespace
+}  // namespace tokivo

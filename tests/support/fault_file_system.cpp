@@ -1,0 +1,64 @@
+#include "tests/support/fault_file_system.h"
+
+namespace tokivo::test_support {
+
+void FaultFileSystem::Fail(Call call, const std::string& path, int fromNth) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  failFrom_[{call, path}] = fromNth;
+}
+
+void FaultFileSystem::PinTime(const LocalTime& time) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  pinnedTime_ = time;
+}
+
+int FaultFileSystem::CountOf(Call call, const std::string& path) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = counts_.find({call, path});
+  return found == counts_.end() ? 0 : found->second;
+}
+
+bool FaultFileSystem::Fails(Call call, const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const int count = ++counts_[{call, path}];
+  const auto found = failFrom_.find({call, path});
+  return found != failFrom_.end() && count >= found->second;
+}
+
+bool FaultFileSystem::IsFolderOrUnreadable(const std::string& path) {
+  return Fails(Call::kIsFolder, path) || real_.IsFolderOrUnreadable(path);
+}
+
+bool FaultFileSystem::ListFolder(
+    const std::string& path,
+    const std::function<void(std::string_view name, bool isFolder)>& onEntry) {
+  return !Fails(Call::kListFolder, path) && real_.ListFolder(path, onEntry);
+}
+
+std::optional<std::size_t> FaultFileSystem::ReadFileHead(const std::string& path, char* buffer,
+                                                         std::size_t size) {
+  if (Fails(Call::kReadFileHead, path)) {
+    return std::nullopt;
+  }
+  return real_.ReadFileHead(path, buffer, size);
+}
+
+bool FaultFileSystem::AppendToFile(const std::string& path, std::string_view text) {
+  return !Fails(Call::kAppendToFile, path) && real_.AppendToFile(path, text);
+}
+
+bool FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  return !Fails(Call::kRenameNoReplace, from) && real_.RenameNoReplace(from, to);
+}
+
+LocalTime FaultFileSystem::Now() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (pinnedTime_) {
+      return *pinnedTime_;
+    }
+  }
+  return real_.Now();
+}
+
+}  // namespace tokivo::test_support
