@@ -67,6 +67,11 @@ void TerminalHost::ReportError(const std::string& text) {
   err_ << text << '\n' << std::flush;
 }
 
+void TerminalHost::ReportWarning(const std::string& text) {
+  ClearProgress();
+  err_ << text << '\n' << std::flush;
+}
+
 void TerminalHost::Progress(BatchStage stage, int64_t done, int64_t total) {
   if (!options_.errorIsTerminal) {
     return;

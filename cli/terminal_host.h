@@ -38,6 +38,7 @@ class TerminalHost : public BatchHost {
   int ConfirmListing(const std::string& listing) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
+  void ReportWarning(const std::string& text) override;
   void BeginBusy() override {}
   void EndBusy() override { ClearProgress(); }
   void Progress(BatchStage stage, int64_t done, int64_t total) override;

@@ -13,6 +13,9 @@ class BatchProgress {
   virtual ~BatchProgress() = default;
   // `done` of `total` in a stage; total 0 while it is not known. Nothing by default.
   virtual void Progress(BatchStage /*stage*/, int64_t /*done*/, int64_t /*total*/) {}
+  // True once the user has asked to stop the batch (Cancel, Ctrl-C): the batch then ends after
+  // the entry at hand. Asked between entries; never by default.
+  virtual bool StopRequested() { return false; }
 };
 
 }  // namespace tokivo

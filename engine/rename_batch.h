@@ -37,6 +37,8 @@ class BatchHost : public BatchProgress {
   virtual int ConfirmListing(const std::string& listing) = 0;
   virtual void Report(const std::string& text) = 0;
   virtual void ReportError(const std::string& text) = 0;
+  // A warning after the summary (a box with the warning icon in the window).
+  virtual void ReportWarning(const std::string& text) = 0;
   // The busy cursor; calls nest and every begin gets exactly one end.
   virtual void BeginBusy() = 0;
   virtual void EndBusy() = 0;

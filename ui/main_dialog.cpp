@@ -385,6 +385,11 @@ void CTokivoDlg::ReportError(const std::string& text) {
   ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kError);
 }
 
+void CTokivoDlg::ReportWarning(const std::string& text) {
+  CloseProgress();
+  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kOk);
+}
+
 void CTokivoDlg::BeginBusy() {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   progressClock_.start();  // each busy stretch (collect and scan, then rename) is timed anew

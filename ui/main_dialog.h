@@ -74,6 +74,7 @@ class CTokivoDlg : public QDialog, public BatchHost {
   int ConfirmListing(const std::string& listing) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
+  void ReportWarning(const std::string& text) override;
   void BeginBusy() override;
   void EndBusy() override;
   void Progress(BatchStage stage, int64_t done, int64_t total) override;

@@ -42,6 +42,12 @@ void RecordingHost::ReportError(const std::string& text) {
   busyDepthAtReports.push_back(busyDepth);
 }
 
+void RecordingHost::ReportWarning(const std::string& text) {
+  calls.push_back("ReportWarning " + text);
+  warnings.push_back(text);
+  busyDepthAtReports.push_back(busyDepth);
+}
+
 void RecordingHost::BeginBusy() {
   calls.push_back("BeginBusy");
   ++busyDepth;

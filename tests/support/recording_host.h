@@ -30,6 +30,7 @@ class RecordingHost : public BatchHost {
   std::string listing;             // the last listing shown
   std::vector<std::string> reports;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
   int busyDepth = 0;
   int busyDepthAtConfirm = -1;
   std::vector<int> busyDepthAtReports;
@@ -41,6 +42,7 @@ class RecordingHost : public BatchHost {
   int ConfirmListing(const std::string& listing) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
+  void ReportWarning(const std::string& text) override;
   void BeginBusy() override;
   void EndBusy() override;
   void Progress(BatchStage stage, int64_t done, int64_t total) override;
