@@ -1,4 +1,5 @@
-// The engine's file system on this host.
+// The engine's file system on this host: the platform's calls, their results in the engine's
+// terms.
 #include "app/host_file_system.h"
 
 #include "platform/files.h"
@@ -6,8 +7,43 @@
 
 namespace tokivo {
 
+namespace {
+
+FileIdentity IdentityFrom(const FileId& id) { return FileIdentity{id.volume, id.index}; }
+
+NameKind KindFrom(FileKind kind) {
+  switch (kind) {
+    case FileKind::kMissing:
+      return NameKind::kMissing;
+    case FileKind::kFile:
+      return NameKind::kFile;
+    case FileKind::kFolder:
+      return NameKind::kFolder;
+    case FileKind::kLink:
+      return NameKind::kLink;
+    case FileKind::kOther:
+      return NameKind::kOther;
+    case FileKind::kUnreadable:
+      break;
+  }
+  return NameKind::kUnreadable;
+}
+
+}  // namespace
+
 bool HostFileSystem::IsFolderOrUnreadable(const std::string& path) {
   return tokivo::IsFolderOrUnreadable(path);
+}
+
+std::optional<FileIdentity> HostFileSystem::IdentityOf(const std::string& path) {
+  const std::optional<FileId> id = tokivo::IdentityOf(path);
+  if (!id) return std::nullopt;
+  return IdentityFrom(*id);
+}
+
+NameStatus HostFileSystem::StatusOfName(const std::string& path) {
+  const FileStatus status = tokivo::StatusOfName(path);
+  return NameStatus{KindFrom(status.kind), IdentityFrom(status.identity)};
 }
 
 bool HostFileSystem::ListFolder(
@@ -16,17 +52,40 @@ bool HostFileSystem::ListFolder(
   return tokivo::ListFolder(path, onEntry);
 }
 
-std::optional<std::size_t> HostFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                        std::size_t size) {
-  return tokivo::ReadFileHead(path, buffer, size);
+std::optional<FileHead> HostFileSystem::ReadFileHead(const std::string& path, char* buffer,
+                                                     std::size_t size) {
+  FileId id;
+  const std::optional<std::size_t> bytes = tokivo::ReadFileHead(path, buffer, size, &id);
+  if (!bytes) return std::nullopt;
+  return FileHead{*bytes, IdentityFrom(id)};
 }
 
-bool HostFileSystem::AppendToFile(const std::string& path, std::string_view text) {
-  return tokivo::AppendToFile(path, text);
+AppendOutcome HostFileSystem::AppendLine(const std::string& path, std::string_view line) {
+  switch (tokivo::AppendLine(path, line)) {
+    case AppendResult::kWritten:
+      return AppendOutcome::kWritten;
+    case AppendResult::kCannotOpen:
+      return AppendOutcome::kCannotOpen;
+    case AppendResult::kNotWritten:
+      break;
+  }
+  return AppendOutcome::kNotWritten;
 }
 
-bool HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  return tokivo::RenameNoReplace(from, to);
+RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  switch (tokivo::RenameNoReplace(from, to)) {
+    case RenameResult::kRenamed:
+      return RenameOutcome::kRenamed;
+    case RenameResult::kNameTaken:
+      return RenameOutcome::kNameTaken;
+    case RenameResult::kSourceGone:
+      return RenameOutcome::kSourceGone;
+    case RenameResult::kNameLeftTwice:
+      return RenameOutcome::kNameLeftTwice;
+    case RenameResult::kFailed:
+      break;
+  }
+  return RenameOutcome::kFailed;
 }
 
 LocalTime HostFileSystem::Now() {

@@ -20,8 +20,11 @@ int PrepareWorkFolder() { return PrepareWorkFolderFor(ExecutablePath()); }
 
 int PrepareWorkFolderFor(const std::optional<std::string>& executablePath) {
   if (executablePath) {
+    // The location keeps the classic folder limit of its 260-byte buffer on every host.
     const PathParts parts = SplitPath(*executablePath);
-    g_MyLocationPath = parts.drive + parts.folder;
+    if (parts.folder.size() <= kClassicFolderLimit) {
+      g_MyLocationPath = parts.drive + parts.folder;
+    }
   }
   // Without a location the folder would be "/work" at the root: refused, the run goes on with
   // no work folder.

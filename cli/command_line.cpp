@@ -77,9 +77,13 @@ std::string HelpText() {
          "\n"
          "オプションはこの実行にだけ効きます。初期設定ファイルは読むだけで書きません。\n"
          "標準入力が端末でなければ、--yes がない限り質問にはすべて「いいえ」と答えます。\n"
-         "終了コード: 0 成功（または --dry-run）、1 リネームできなかったファイルか\n"
-         "受け付けられなかったパスがある、2 使い方の誤り、3 質問に「いいえ」と答えた\n"
-         "（何もリネームしていない）。\n"
+         "PATH はファイルシステムがたどる通りに解決します（リンクの後の .. はリンク先の親）。\n"
+         "一覧とログでは、名前の制御文字を \\xNN や \\u{XXXX}、名前の中の \\ を \\\\ と書きます。\n"
+         "リネームできなかったファイルは、理由と一緒に最後に標準エラーに出します。\n"
+         "Ctrl-C で、今のファイルの後で止めます。\n"
+         "終了コード: 0 成功（または --dry-run）、1 リネームできなかったファイル、\n"
+         "受け付けられなかったか見つからないパス、書けなかったログ行がある、2 使い方の誤り、\n"
+         "3 質問に「いいえ」と答えた（何もリネームしていない）、130 Ctrl-C で止めた。\n"
          "\n"
          "Usage:  " +
          kSynopsis +
@@ -98,8 +102,14 @@ std::string HelpText() {
          "\n"
          "Options count for this run only; the settings file is read, never written.\n"
          "When standard input is not a terminal, every question is answered no unless --yes.\n"
-         "Exit status: 0 success (or --dry-run), 1 some file was not renamed or a path was\n"
-         "refused, 2 usage error, 3 declined at a question (nothing renamed).\n";
+         "PATHs are resolved as the file system does (.. after a link is the target's parent).\n"
+         "In the listing and the log a name's control characters are written as \\xNN or\n"
+         "\\u{XXXX}, and a backslash in a name as \\\\.\n"
+         "The files not renamed are listed with their reasons on stderr at the end.\n"
+         "Ctrl-C stops after the file at hand.\n"
+         "Exit status: 0 success (or --dry-run), 1 some file was not renamed, a path was refused\n"
+         "or not found, or a log line could not be written, 2 usage error, 3 declined at a\n"
+         "question (nothing renamed), 130 stopped by Ctrl-C.\n";
 }
 
 }  // namespace tokivo

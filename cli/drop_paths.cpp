@@ -1,19 +1,23 @@
-// Command-line PATH arguments made into paths as a drop would give them.
+// Command-line PATH arguments made into paths as a drop gives them.
 #include "cli/drop_paths.h"
 
-#include <filesystem>
+#include "platform/files.h"
 
 namespace tokivo {
 
-std::string DroppedPathFrom(const std::string& path, const std::string& currentFolder) {
-  if (path.empty()) {
-    return path;
+DroppedPath DroppedPathFrom(const std::string& argument) {
+  const ResolvedPath resolved = ResolvePath(argument);
+  switch (resolved.error) {
+    case ResolveError::kNone:
+      return DroppedPath{resolved.path, {}};
+    case ResolveError::kNotFound:
+      return DroppedPath{{}, "見つかりません / not found"};
+    case ResolveError::kNotAFolder:
+      return DroppedPath{{}, "フォルダではありません / not a folder"};
+    case ResolveError::kOther:
+      break;
   }
-  std::filesystem::path full(path);
-  if (full.is_relative()) {
-    full = std::filesystem::path(currentFolder) / full;
-  }
-  return full.lexically_normal().string();
+  return DroppedPath{{}, "使えません / cannot be used: " + resolved.systemText};
 }
 
 }  // namespace tokivo

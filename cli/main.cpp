@@ -1,15 +1,15 @@
 // tokivo-cli: the terminal front-end. One run is one drop of the PATH arguments, through the same
 // start-up and rename batch as the window.
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/host_file_system.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "cli/drop_paths.h"
+#include "cli/not_renamed_report.h"
 #include "cli/terminal_host.h"
 #include "engine/rename_batch.h"
 #include "platform/terminal.h"
@@ -17,10 +17,12 @@
 namespace {
 
 enum ExitStatus : int {
-  kExitDone = 0,      // dry run, or every entry renamed
-  kExitNotAll = 1,    // some entry was not renamed or a path was refused
-  kExitUsage = 2,     // unknown option, no PATH
-  kExitDeclined = 3,  // no at a question; nothing renamed
+  kExitDone = 0,          // dry run, or every entry renamed
+  kExitNotAll = 1,        // some entry was not renamed, a path was refused or not found, or a
+                          // log line could not be written
+  kExitUsage = 2,         // unknown option, no PATH
+  kExitDeclined = 3,      // no at a question; nothing renamed
+  kExitInterrupted = 130  // Ctrl-C or a termination request: the batch stopped
 };
 
 // The log flag as the window's check box would read it from the settings: 0, 1 or 2 (the
@@ -43,46 +45,57 @@ int Run(const std::vector<std::string>& args) {
     case CommandLine::Action::kRun:
       break;
   }
+  tokivo::CatchStopRequests();
 
   // Start-up as the window's; the settings file is read here and never written by this program.
   const tokivo::StartUpResult start =
       tokivo::StartUp([](const std::string& text) { std::cerr << text << std::endl; });
-  const tokivo::Choices& choices = start.choices;
 
-  std::error_code error;
-  const std::filesystem::path currentFolder = std::filesystem::current_path(error);
+  // Every PATH as the file system resolves it; one that cannot be taken is told and left out.
+  bool pathRefused = false;
   std::vector<std::string> paths;
-  for (const std::string& path : line.paths) {
-    if (error && !path.empty() && path.front() != '/') {
-      std::cerr << "tokivo-cli: 現在のフォルダが分かりません / cannot tell the current folder: "
-                << path << '\n';
-      return kExitNotAll;
+  for (const std::string& argument : line.paths) {
+    tokivo::DroppedPath dropped = tokivo::DroppedPathFrom(argument);
+    if (!dropped.error.empty()) {
+      std::cerr << "tokivo-cli: " << tokivo::EscapeName(argument) << ": " << dropped.error << '\n';
+      pathRefused = true;
+      continue;
     }
-    paths.push_back(tokivo::DroppedPathFrom(path, currentFolder.string()));
+    paths.push_back(std::move(dropped.path));
+  }
+  if (paths.empty()) {
+    return kExitNotAll;  // nothing left to take
   }
   tokivo::Drop drop = tokivo::MakeDrop(std::move(paths));
 
   tokivo::TerminalHostOptions options;
   options.yes = line.yes;
   options.dryRun = line.dryRun;
-  options.logFlag = line.logFlag.value_or(LogCheckBoxFrom(choices.logFlag));
+  options.logFlag = line.logFlag.value_or(LogCheckBoxFrom(start.choices.logFlag));
   options.inputIsTerminal = tokivo::StandardInputIsTerminal();
   options.errorIsTerminal = tokivo::StandardErrorIsTerminal();
+  options.stopRequested = tokivo::StopWasRequested;
   tokivo::TerminalHost host(options, std::cin, std::cout, std::cerr);
 
   tokivo::RenameBatch batch;
-  batch.suffixMode = line.suffixMode.value_or(choices.suffixMode);
+  batch.suffixMode = line.suffixMode.value_or(start.choices.suffixMode);
   tokivo::HostFileSystem files;
   tokivo::RunRenameBatch(batch, host, drop, files, start.workFolder);
   std::cout << std::flush;
+  std::cerr << tokivo::NotRenamedReport(batch.notRenamed) << std::flush;
 
+  if (tokivo::StopWasRequested()) {
+    return kExitInterrupted;
+  }
   if (host.declined()) {
     return kExitDeclined;
   }
   if (line.dryRun) {
-    return kExitDone;
+    return pathRefused ? kExitNotAll : kExitDone;
   }
-  return batch.failedCount != 0 || batch.errorFlag != 0 ? kExitNotAll : kExitDone;
+  const bool allDone =
+      batch.failedCount == 0 && batch.errorFlag == 0 && !batch.logIncomplete && !pathRefused;
+  return allDone ? kExitDone : kExitNotAll;
 }
 
 }  // namespace

@@ -100,12 +100,14 @@ bool TerminalHost::Ask(const std::string& question) {
   out_ << std::flush;
   err_ << question << std::flush;
   bool yes = false;
-  if (!options_.inputIsTerminal) {
+  if (StopRequested()) {
+    err_ << '\n';
+  } else if (!options_.inputIsTerminal) {
     err_ << "n\n(標準入力が端末ではありません。--yes で質問を省けます / standard input is not "
             "a terminal; --yes skips the questions)\n";
   } else {
     std::string answer;
-    if (std::getline(in_, answer)) {
+    if (std::getline(in_, answer) && !StopRequested()) {
       yes = IsYes(answer);
     } else {
       err_ << '\n';

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -17,11 +18,12 @@ inline constexpr int64_t kProgressThreshold = 1000;
 inline constexpr const char* kConfirmText = "実行する！ [y] / やめとく [N]: ";
 
 struct TerminalHostOptions {
-  bool yes = false;              // every question answered yes without asking
-  bool dryRun = false;           // no first question; stop after the listing
-  int32_t logFlag = 0;           // what the batch reads as the log check box
-  bool inputIsTerminal = false;  // otherwise every question is answered no
-  bool errorIsTerminal = false;  // otherwise no progress counter
+  bool yes = false;                     // every question answered yes without asking
+  bool dryRun = false;                  // no first question; stop after the listing
+  int32_t logFlag = 0;                  // what the batch reads as the log check box
+  bool inputIsTerminal = false;         // otherwise every question is answered no
+  bool errorIsTerminal = false;         // otherwise no progress counter
+  std::function<bool()> stopRequested;  // Ctrl-C or a termination request came
 };
 
 class TerminalHost : public BatchHost {
@@ -42,6 +44,7 @@ class TerminalHost : public BatchHost {
   void BeginBusy() override {}
   void EndBusy() override { ClearProgress(); }
   void Progress(BatchStage stage, int64_t done, int64_t total) override;
+  bool StopRequested() override { return options_.stopRequested && options_.stopRequested(); }
 
  private:
   // Prints the question on stderr and reads the answer: yes only for "y" or "yes".

@@ -1,8 +1,10 @@
 // The collection walk: dropped files and folders become entries of the batch's list.
 #include "engine/collect.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/path_split.h"
@@ -32,36 +34,61 @@ void AppendCollected(RenameBatch& batch, const std::string& path, BatchProgress&
   progress.Progress(BatchStage::kCollect, batch.entryCount, 0);
 }
 
+// One walk from a dropped path. `branch` holds the folders being walked above the current one, so
+// that a folder reached again through a link below itself is not entered: a cycle of links ends
+// at once. A folder reached twice on different branches is walked twice, as the walk keeps no
+// other record.
+class Walk {
+ public:
+  Walk(RenameBatch& batch, FileSystem& files, BatchProgress& progress)
+      : batch_(batch), files_(files), progress_(progress) {}
+
+  void Path(const std::string& path, int depth) {
+    if (depth >= kDepthLimit || progress_.StopRequested()) {
+      return;
+    }
+    if (!files_.IsFolderOrUnreadable(path)) {
+      if (IsJpgName(path)) {
+        AppendCollected(batch_, path, progress_);  // a dropped file: no leading full stop test
+      }
+      return;
+    }
+    // A folder, or a path that cannot be read: its listing then does not start and adds nothing.
+    const std::optional<FileIdentity> folder = files_.IdentityOf(path);
+    if (folder && std::find(branch_.begin(), branch_.end(), *folder) != branch_.end()) {
+      return;  // already being walked higher up on this branch
+    }
+    if (folder) branch_.push_back(*folder);
+    files_.ListFolder(path, [&](std::string_view name, bool isFolder) {
+      if (name.empty() || name.front() == '.' || progress_.StopRequested()) {
+        return;  // ".", ".." and every hidden name; nothing more once a stop is asked for
+      }
+      if (isFolder) {
+        Path(ChildPath(path, name), depth + 1);
+      } else if (IsJpgName(name)) {
+        AppendCollected(batch_, ChildPath(path, name), progress_);
+      }
+    });
+    if (folder) branch_.pop_back();
+  }
+
+ private:
+  RenameBatch& batch_;
+  FileSystem& files_;
+  BatchProgress& progress_;
+  std::vector<FileIdentity> branch_;
+};
+
 }  // namespace
 
-bool IsJpgName(std::string_view path) { return IsJpgLetters(SplitPath(path).extension); }
+bool IsJpgName(std::string_view path) {
+  // Only the name counts: a long folder part never hides a .jpg that has to be refused.
+  return IsJpgLetters(SplitPath(LastComponent(path)).extension);
+}
 
 void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
                  BatchProgress& progress) {
-  if (depth >= kDepthLimit) {
-    return;
-  }
-  if (path.size() > kMaxPathBytes) {
-    batch.errorFlag = 1;  // refused whole: a shortened path would name another file
-    return;
-  }
-  if (!files.IsFolderOrUnreadable(path)) {
-    if (IsJpgName(path)) {
-      AppendCollected(batch, path, progress);  // a dropped file: no test for a leading full stop
-    }
-    return;
-  }
-  // A folder, or a path that cannot be read: its listing then does not start and adds nothing.
-  files.ListFolder(path, [&](std::string_view name, bool isFolder) {
-    if (name.empty() || name.front() == '.') {
-      return;  // ".", ".." and every hidden name
-    }
-    if (isFolder) {
-      CollectPath(ChildPath(path, name), depth + 1, batch, files, progress);
-    } else if (IsJpgName(name)) {
-      AppendCollected(batch, ChildPath(path, name), progress);
-    }
-  });
+  Walk(batch, files, progress).Path(path, depth);
 }
 
 }  // namespace tokivo

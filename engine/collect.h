@@ -19,7 +19,9 @@ bool IsJpgName(std::string_view path);
 
 // Adds the path itself when it is a .jpg file, or every .jpg file in the folder it names and in
 // its sub-folders, depth first, in the listing's order, down to the depth limit. Names beginning
-// with a full stop inside a walked folder are skipped.
+// with a full stop inside a walked folder are skipped; a folder that is already being walked
+// higher up on the same branch (a link cycle) is not entered again. A .jpg path too long for an
+// entry is refused by AppendPath (errorFlag). The walk ends early once a stop is requested.
 void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
                  BatchProgress& progress);
 

@@ -240,24 +240,33 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   }
 
   for (std::size_t i = 0; i < total; ++i) {
-    RenameEntry& entry = entries[i];
-    entry.ready = false;
-    if (haveWindow) {
-      const std::optional<std::size_t> n =
-          files.ReadFileHead(entry.sourcePath, window.data(), window.size());
-      if (n) {
-        DateStamp found[kMaxStampsPerFile];
-        const int count = FindDateStamps(window.data(), *n, found);
-        if (count > 0) {
-          std::string target = PlanTargetPath(entry.sourcePath, LatestDateStamp(found, count));
-          if (!target.empty()) {
-            entry.targetPath = std::move(target);
-            entry.ready = true;
-          }
-        }
-      }
+    if (progress.StopRequested()) {
+      return;
     }
+    RenameEntry& entry = entries[i];
+    const std::optional<FileHead> head =
+        haveWindow ? files.ReadFileHead(entry.sourcePath, window.data(), window.size())
+                   : std::nullopt;
+    PlanFromHead(entry, head, window.data());
     progress.Progress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
+  }
+}
+
+void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window) {
+  entry.ready = false;
+  entry.scannedFile.reset();
+  if (!head) {
+    return;
+  }
+  entry.scannedFile = head->identity;
+  DateStamp found[kMaxStampsPerFile];
+  const int count = FindDateStamps(window, head->bytes, found);
+  if (count > 0) {
+    std::string target = PlanTargetPath(entry.sourcePath, LatestDateStamp(found, count));
+    if (!target.empty()) {
+      entry.targetPath = std::move(target);
+      entry.ready = true;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,12 @@ DateStamp LatestDateStamp(DateStamp* found, int count);
 // Empty when the source path does not split.
 std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp);
 
+// Plans one entry from the head the scan read of its file (nothing: it could not be opened):
+// records which file was read, and sets ready and targetPath, or leaves the entry not ready.
+void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window);
+
 // For every filled entry: reads the file's first 32760 bytes and sets ready and targetPath, or
-// leaves the entry not ready.
+// leaves the entry not ready. Ends early once a stop is requested.
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress);
 
 }  // namespace tokivo

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/escape.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -29,9 +30,9 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   std::string line;
   if (renamed) {
     const PathParts target = SplitPath(entry.targetPath);
-    line = entry.sourcePath + " -> " + target.baseName + target.extension;
+    line = EscapeName(entry.sourcePath) + " -> " + EscapeName(target.baseName + target.extension);
   } else {
-    line = "# Error! " + entry.sourcePath;
+    line = "# Error! " + EscapeName(entry.sourcePath);
   }
   line += " / ";
   line += FormatLogTime(time);
@@ -39,24 +40,71 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   return line;
 }
 
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files) {
+  const NameStatus status = files.StatusOfName(entry.sourcePath);
+  switch (status.kind) {
+    case NameKind::kMissing:
+      return EntryOutcome::kGone;
+    case NameKind::kLink:
+      return EntryOutcome::kLink;  // renamed, it would stand beside its photo and point nowhere
+    default:
+      break;
+  }
+  if (!entry.scannedFile || status.kind == NameKind::kUnreadable ||
+      status.identity != *entry.scannedFile) {
+    return EntryOutcome::kChanged;
+  }
+  if (entry.targetPath == entry.sourcePath) {
+    return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
+  }
+  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath)) {
+    case RenameOutcome::kRenamed:
+      return EntryOutcome::kRenamed;
+    case RenameOutcome::kNameTaken:
+      return EntryOutcome::kNameTaken;
+    case RenameOutcome::kSourceGone:
+      return EntryOutcome::kGone;
+    case RenameOutcome::kNameLeftTwice:
+      return EntryOutcome::kNameLeftTwice;
+    case RenameOutcome::kFailed:
+      break;
+  }
+  return EntryOutcome::kFailed;
+}
+
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
                     BatchProgress& progress) {
-  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  const std::span<RenameEntry> entries = FilledEntries(batch);
   const auto total = static_cast<int64_t>(entries.size());
   const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
   const std::string logPath =
       keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
+  batch.notRenamed.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const RenameEntry& entry = entries[i];
-    const bool renamed = entry.ready && files.RenameNoReplace(entry.sourcePath, entry.targetPath);
+    RenameEntry& entry = entries[i];
+    if (!batch.stopped && progress.StopRequested()) {
+      batch.stopped = true;
+    }
+    if (batch.stopped) {
+      entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
+    } else if (!entry.ready) {
+      entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
+    } else {
+      entry.outcome = RenameEntryChecked(entry, files);
+    }
+    const bool renamed = entry.outcome == EntryOutcome::kRenamed;
     if (renamed) {
       ++batch.renamedCount;
     } else {
       ++batch.failedCount;
+      batch.notRenamed.push_back(NotRenamed{entry.sourcePath, entry.outcome});
     }
-    if (keepLog) {
-      // A log that cannot be opened costs only this line; the next entry tries again.
-      files.AppendToFile(logPath, FormatLogLine(entry, renamed, files.Now()));
+    // A log that cannot be opened costs only this line, silently; a line that could not be
+    // written whole is told once, after the summary.
+    if (keepLog && !batch.stopped &&
+        files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) ==
+            AppendOutcome::kNotWritten) {
+      batch.logIncomplete = true;
     }
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }

@@ -12,11 +12,19 @@ namespace tokivo {
 inline constexpr const char* kRenameLogName = "renamelog.txt";
 
 // A log line, ended by the host's line end: "SOURCE -> NAME.EXT / YYYY.MM.DD HH:MM:SS" for a
-// renamed entry, "# Error! SOURCE / ..." for one that was not; the numbers space-padded.
+// renamed entry, "# Error! SOURCE / ..." for one that was not; the numbers space-padded, the
+// names escaped as the listing shows them.
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time);
+
+// Carries out one ready entry's rename after checking that the file at its source path, a link
+// not followed, is still the file the scan read; returns the entry's outcome. A file that already
+// bears its planned name counts as renamed without a call.
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files);
 
 // Renames every ready entry without replacing anything, counts each entry as renamed or not and,
 // with logFlag on and a work folder, appends a line per entry to the rename log in `workFolder`.
+// Once a stop is requested, the entries not reached count as not renamed (stopped) and get no
+// log line. Every entry's outcome is set; the ones not renamed are kept in batch.notRenamed.
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
                     BatchProgress& progress);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,37 @@ struct LocalTime {
   int second = 0;  // 0 to 60
 };
 
+// A file's identity: device and inode, or volume serial number and file index. Two names with
+// one identity name the same file.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What stands at a name, a symbolic link not followed.
+enum class NameKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
+struct NameStatus {
+  NameKind kind = NameKind::kUnreadable;
+  FileIdentity identity;  // of the name itself (a link's own)
+};
+
+// A file's head as the scan reads it.
+struct FileHead {
+  std::size_t bytes = 0;  // read into the caller's buffer
+  FileIdentity identity;  // of the file that was read
+};
+
+enum class AppendOutcome { kWritten, kCannotOpen, kNotWritten };
+
+enum class RenameOutcome {
+  kRenamed,
+  kNameTaken,      // a file of the new name exists; nothing changed
+  kSourceGone,     // nothing stands at the old name
+  kNameLeftTwice,  // the file stands whole under both names
+  kFailed,         // not renamed, for another reason
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -29,6 +61,12 @@ class FileSystem {
   // read counts as a folder too.
   virtual bool IsFolderOrUnreadable(const std::string& path) = 0;
 
+  // The identity of what the path names, links followed; nothing when it cannot be read.
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& path) = 0;
+
+  // What stands at the name itself, a link not followed.
+  virtual NameStatus StatusOfName(const std::string& path) = 0;
+
   // Calls onEntry(name, isFolder) for every entry of the folder, "." and ".." included, in the
   // host's order. A symbolic link counts as what it points to; one that points nowhere counts as
   // a file. False when the listing cannot start; an error in the middle ends it quietly.
@@ -36,17 +74,18 @@ class FileSystem {
       const std::string& path,
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) = 0;
 
-  // Reads up to `size` bytes from the start of the file with one read request: the number read
-  // (a read error counts as the end of the file), or nothing when it cannot be opened. May be
-  // called from several threads at once.
-  virtual std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer,
-                                                  std::size_t size) = 0;
+  // Reads up to `size` bytes from the start of the file with one read request (a read error counts
+  // as the end of the file); nothing when it cannot be opened. May be called from several
+  // threads at once.
+  virtual std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
+                                               std::size_t size) = 0;
 
-  // Appends `text` to the file, creating it when missing. False when it cannot be opened.
-  virtual bool AppendToFile(const std::string& path, std::string_view text) = 0;
+  // Appends one line, whole or not at all, creating the file when missing.
+  virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;
 
-  // Renames without ever replacing an existing file; false when the file was not renamed.
-  virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Renames without ever replacing an existing file, and without ever removing a name it did not
+  // create.
+  virtual RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) = 0;
 
   // The local time now.
   virtual LocalTime Now() = 0;

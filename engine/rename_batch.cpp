@@ -54,6 +54,9 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   batch.renamedCount = 0;
   batch.failedCount = 0;
   batch.errorFlag = 0;
+  batch.stopped = false;
+  batch.logIncomplete = false;
+  batch.notRenamed.clear();
 
   host.BringToFront();
   if (!host.AskOkCancel(kAskToProceedText)) {
@@ -74,12 +77,22 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   }
   dropRelease.Release();
 
-  ScanDateStamps(batch, files, host);
+  if (!host.StopRequested()) {
+    ScanDateStamps(batch, files, host);
+  }
+  // Stopped before the confirmation: nothing is shown and nothing renamed.
+  if (host.StopRequested()) {
+    batch.stopped = true;
+    ReleaseList(batch);
+    return;
+  }
   SortByTarget(batch);
   ApplySameTimeSuffixes(batch);
 
   const std::string listing = BuildRenameListing(batch);
-  if (host.ConfirmListing(listing) != 1) {
+  const int decision = host.ConfirmListing(listing);
+  if (decision != 1 || host.StopRequested()) {
+    batch.stopped = host.StopRequested();
     ReleaseList(batch);
     return;
   }
@@ -91,6 +104,9 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
     if (batch.errorFlag != 0) {
       host.ReportError(kErrorNoteText);
     }
+    if (batch.logIncomplete) {
+      host.ReportWarning(kLogIncompleteText);
+    }
   }
   ReleaseList(batch);
 }
@@ -98,9 +114,9 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
 std::string BuildRenameListing(const RenameBatch& batch) {
   std::string listing;
   for (const RenameEntry& entry : FilledEntries(batch)) {
-    listing += FileNameOf(entry.sourcePath);
+    listing += EscapeName(FileNameOf(entry.sourcePath));
     listing += " -> ";
-    listing += FileNameOf(entry.targetPath);
+    listing += EscapeName(FileNameOf(entry.targetPath));
     listing += kLineEnd;
   }
   return listing;

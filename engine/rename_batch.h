@@ -10,6 +10,7 @@
 #include "engine/collect.h"
 #include "engine/date_stamp.h"
 #include "engine/drop.h"
+#include "engine/escape.h"
 #include "engine/execute.h"
 #include "engine/file_system.h"
 #include "engine/rename_list.h"
@@ -21,6 +22,8 @@ namespace tokivo {
 inline constexpr const char* kAskToProceedText = "本当に実行するのけ？";
 inline constexpr const char* kErrorNoteText =
     "何らかの理由でリネーム出来なかったファイルがある。\n\nかたじけない。";
+// Told after the summary when a rename-log line could be opened for but not written whole.
+inline constexpr const char* kLogIncompleteText = "LOGに書き込めなかった行があるのだ。";
 // "N コのファイルをリネームしたのだ。" or, with files not renamed, the two-count form.
 std::string SummaryText(int32_t renamedCount, int32_t failedCount);
 
@@ -57,12 +60,14 @@ class BusyCursor {
 };
 
 // Runs one batch to its end over the given file system. Rename-log lines go to `workFolder`
-// (none when it is empty).
+// (none when it is empty). A stop requested before the confirmation ends the batch with nothing
+// renamed and nothing shown; during the renames, after the entry at hand, with the summary.
 void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem& files,
                     const std::string& workFolder);
 
 // The rename listing: a line per filled entry, in list order, with the file name and extension of
-// the source, " -> ", and those of the target, each line ended by the host's line end.
+// the source, " -> ", and those of the target, names escaped, each line ended by the host's line
+// end.
 std::string BuildRenameListing(const RenameBatch& batch);
 
 }  // namespace tokivo

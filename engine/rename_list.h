@@ -8,13 +8,38 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_system.h"
+
 namespace tokivo {
+
+// What became of an entry of a batch; every reason but kRenamed counts as not renamed.
+enum class EntryOutcome {
+  kPending,        // not reached yet
+  kRenamed,        // renamed, or already bearing its planned name
+  kNoDate,         // read, but no date found (or no name could be planned)
+  kUnreadable,     // could not be opened at the scan
+  kNameTaken,      // a file of the planned name exists
+  kChanged,        // another file (or a folder) stands at the name since the scan
+  kLink,           // the name is a symbolic link to the photo, not the photo
+  kGone,           // nothing stands at the name any more
+  kNameLeftTwice,  // renamed, but the old name could not be removed: the file has both
+  kStopped,        // the batch was stopped before this entry
+  kFailed,         // the rename failed for another reason (rights, a full disk, ...)
+};
 
 // One file of a batch.
 struct RenameEntry {
-  bool ready = false;      // a planned rename is in targetPath
-  std::string sourcePath;  // full path as collected (at most 1023 bytes)
-  std::string targetPath;  // planned full path; empty when nothing is planned
+  bool ready = false;                       // a planned rename is in targetPath
+  std::string sourcePath;                   // full path as collected (at most 1023 bytes)
+  std::string targetPath;                   // planned full path; empty when nothing is planned
+  std::optional<FileIdentity> scannedFile;  // the file the scan read; none when it could not
+  EntryOutcome outcome = EntryOutcome::kPending;
+};
+
+// An entry that was not renamed, kept for the report after the list is released.
+struct NotRenamed {
+  std::string sourcePath;
+  EntryOutcome reason;
 };
 
 // The entries of one batch. While a batch runs, `entries` holds the filled entries followed by
@@ -36,7 +61,10 @@ struct RenameBatch {
   int32_t entryCount = 0;          // filled entries in the list
   int32_t renamedCount = 0;
   int32_t failedCount = 0;
-  int32_t errorFlag = 0;  // 1 when a path had to be refused
+  int32_t errorFlag = 0;               // 1 when a path had to be refused
+  bool stopped = false;                // the user stopped the batch
+  bool logIncomplete = false;          // a log line could be opened for but not written whole
+  std::vector<NotRenamed> notRenamed;  // of the last confirmed batch, in list order
 };
 
 // Starts a fresh list: whatever an earlier batch left is released, and the list holds only the

@@ -1,9 +1,11 @@
-// File-system access: folder test, folder listing, reading a file's head, appending a text line,
-// renaming without ever replacing, writing a whole small file, folder creation and the
-// executable's own path. One header; the host's seat (posix/ or win32/) implements it.
+// File-system access: folder test, folder listing, reading a file's head, what stands at a name,
+// appending a whole line, renaming without ever replacing, writing a whole small file, folder
+// creation, resolving a path as the kernel does, and the executable's own path. One header; the
+// host's seat (posix/ or win32/) implements it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,29 +13,65 @@
 
 namespace tokivo {
 
+// A file's identity as the file system keeps it: device and inode on POSIX, volume serial number
+// and file index on Windows. Two names with one identity name the same file.
+struct FileId {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 // True when the path is a folder, following symbolic links; a path whose attributes cannot be
 // read counts as a folder too.
 bool IsFolderOrUnreadable(const std::string& path);
 
-// Calls onEntry(name, isFolder) for every entry of the folder, "." and ".." included, in the
-// host's own order (never sorted). A symbolic link counts as what it points to; one that points
-// nowhere counts as a file. Returns false when the listing cannot start. An error in the middle
-// ends the listing quietly.
+// The identity of what the path names, links followed; nothing when it cannot be read.
+std::optional<FileId> IdentityOf(const std::string& path);
+
+enum class FileKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
+
+// What stands at the name itself, a symbolic link not followed.
+struct FileStatus {
+  FileKind kind = FileKind::kUnreadable;
+  FileId identity;  // of the name itself (the link's own, for a link)
+};
+FileStatus StatusOfName(const std::string& path);
+
+// Calls onEntry(name, isFolder) for every entry of the folder, "." and ".." included: on POSIX in
+// byte order of the names (as a folder lists on Windows, where the system's own order is kept).
+// A symbolic link counts as what it points to; one that points nowhere counts as a file. Returns
+// false when the listing cannot start. An error in the middle ends the listing quietly.
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry);
 
 // Reads up to `size` bytes from the start of the file into `buffer` with one read request.
 // Returns the number of bytes read (a read error counts as the end of the file), or nothing when
-// the file cannot be opened. Never blocks on a fifo or a device.
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size);
+// the file cannot be opened; `identity`, when given, gets the identity of the file that was read.
+// Never blocks on a fifo or a device.
+std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                        FileId* identity = nullptr);
 
-// Appends `text` to the file, creating it when missing; one open, write and close. False when the
-// file cannot be opened.
-bool AppendToFile(const std::string& path, std::string_view text);
+enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
 
-// Renames `from` to `to` unless a file of the name `to` exists, atomically: an existing file is
-// never replaced, not even in a race. False when the file was not renamed, whatever the reason.
-bool RenameNoReplace(const std::string& from, const std::string& to);
+// Appends one line to the file, creating it when missing: whole or not at all. The append holds an
+// advisory lock on the file, so that two programs appending at once never mix their lines, and a
+// short or failed write is undone back to the line's own start.
+AppendResult AppendLine(const std::string& path, std::string_view line);
+
+enum class RenameResult {
+  kRenamed,
+  kNameTaken,      // a file of the new name exists; nothing changed
+  kSourceGone,     // nothing stands at the old name
+  kNameLeftTwice,  // the file stands whole under both names: the old one could not be removed
+  kFailed,         // not renamed, for another reason
+};
+
+// Renames `from` to `to` unless a file of the name `to` exists: an existing file is never
+// replaced, and no step ever removes a name it did not create. Where the file system rejects the
+// no-replace flag, a hard link and an unlink do it; where it has no hard links either, an empty
+// reservation made with an exclusive create is renamed over (see the comment in the seat for the
+// one race that remains there).
+RenameResult RenameNoReplace(const std::string& from, const std::string& to);
 
 // Writes the file anew with exactly these bytes (created, or truncated and rewritten). False when
 // it cannot be opened for writing or the bytes could not all be written.
@@ -43,6 +81,17 @@ enum class CreateFolderResult { kCreated, kAlreadyExists, kFailed };
 
 // Creates a folder; reports an existing name (whatever it names) apart from other failures.
 CreateFolderResult CreateFolder(const std::string& path);
+
+// A path as the file system resolves it: absolute, every folder on the way resolved as the kernel
+// does (".." after a link goes to the link target's parent), the last name kept as it is unless it
+// is "." or ".." or followed by a separator (then it must be a folder). The path must exist.
+enum class ResolveError { kNone, kNotFound, kNotAFolder, kOther };
+struct ResolvedPath {
+  std::string path;                         // empty on failure
+  ResolveError error = ResolveError::kNone;
+  std::string systemText;                   // the system's own words for kOther
+};
+ResolvedPath ResolvePath(const std::string& path);
 
 // Full path of the running executable, or nothing when it cannot be had.
 std::optional<std::string> ExecutablePath();

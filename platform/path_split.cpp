@@ -107,6 +107,11 @@ std::string FileNameOf(std::string_view path) {
   return bounds.fits ? std::string(bounds.text.substr(bounds.folderEnd)) : std::string();
 }
 
+std::string_view LastComponent(std::string_view path) {
+  const PartBounds bounds = FindPartBounds(path, HostCodePage());
+  return bounds.text.substr(bounds.folderEnd);
+}
+
 bool EndsWithSeparator(std::string_view path) {
   const PartBounds bounds = FindPartBounds(path, HostCodePage());
   return bounds.folderEnd > bounds.rest && bounds.folderEnd == bounds.text.size() &&

@@ -6,13 +6,18 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/host.h"
 
 namespace tokivo {
 
 // Part limits in bytes, without terminator. A path whose part would be longer splits into four
 // empty parts.
 inline constexpr std::size_t kDriveLimit = 2;
-inline constexpr std::size_t kFolderLimit = 255;
+// The classic folder limit is the original platform's path buffer, which no Windows path can
+// exceed. On POSIX a folder part may be as long as an entry's whole path: a Japanese character
+// takes three bytes there, and deep photo folders are common.
+inline constexpr std::size_t kClassicFolderLimit = 255;
+inline constexpr std::size_t kFolderLimit = kHasDriveLetters ? kClassicFolderLimit : kMaxPathBytes;
 inline constexpr std::size_t kBaseNameLimit = 255;
 inline constexpr std::size_t kExtensionLimit = 255;
 
@@ -35,6 +40,10 @@ PathParts SplitPath(std::string_view path);
 // File name and extension of a path (base name + extension), as the rename listing and the rename
 // log show them; empty when the split fails.
 std::string FileNameOf(std::string_view path);
+
+// The last component of a path: what follows its last separator (by the host's code page), with
+// no limit on the parts.
+std::string_view LastComponent(std::string_view path);
 
 // True when the path's last character is a separator, by the host's code page (in cp932 the
 // second byte 0x5C of a character is not one).

@@ -1,9 +1,17 @@
-// Whether the terminal front-end talks to a person: standard input and standard error as ttys.
+// The terminal front-end's view of the process: whether it talks to a person (standard input and
+// standard error as terminals), and Ctrl-C or a termination request taken as a request to stop.
 #pragma once
 
 namespace tokivo {
 
 bool StandardInputIsTerminal();
 bool StandardErrorIsTerminal();
+
+// From here on, an interrupt (Ctrl-C) or a termination request no longer ends the process: it is
+// recorded, and a blocking read of standard input returns. Call once.
+void CatchStopRequests();
+
+// True once such a request came.
+bool StopWasRequested();
 
 }  // namespace tokivo

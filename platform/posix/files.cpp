@@ -5,12 +5,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/posix/system_calls.h"
 
@@ -45,12 +51,97 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+FileId IdOf(const struct stat& status) {
+  return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// Writes all of `bytes`, continuing short writes; false when a write fails or writes nothing.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// What a failed rename step means, from its errno; the old name is looked at when the error could
+// be its absence.
+RenameResult ClassifyRenameError(int error, const std::string& from) {
+  if (error == EEXIST || error == ENOTEMPTY) return RenameResult::kNameTaken;
+  struct stat status {};
+  if (error == ENOENT && lstat(from.c_str(), &status) != 0 && errno == ENOENT) {
+    return RenameResult::kSourceGone;
+  }
+  return RenameResult::kFailed;
+}
+
+// The file system does not know the no-replace flag.
+bool IsFlagRejected(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// The file system (or its policy) makes no hard links.
+bool IsLinkRejected(int error) {
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Renames over a reservation: `to` is created empty with an exclusive create (which fails on any
+// existing name, so nothing is replaced there), and the file is then renamed over that
+// reservation of our own. If the rename fails, the reservation goes again, but only while it is
+// still the empty file this process made (same device and inode, size 0).
+//
+// The race that remains: a third party that deletes our reservation and puts a file of its own
+// at that name in the instant between the create and the rename has that file replaced. It needs
+// someone removing a file they did not make, on a file system without hard links or the
+// no-replace flag; no portable call closes it there.
+RenameResult RenameOverReservation(const std::string& from, const std::string& to) {
+  const RenameSystemCalls& calls = RenameCalls();
+  const int fd = calls.open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return ClassifyRenameError(errno, from);
+  struct stat made {};
+  const bool known = fstat(fd, &made) == 0;
+  close(fd);
+  if (calls.rename(from.c_str(), to.c_str()) == 0) return RenameResult::kRenamed;
+  const int error = errno;
+  struct stat now {};
+  if (known && lstat(to.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_size == 0 &&
+      now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+    calls.unlink(to.c_str());
+  }
+  return ClassifyRenameError(error, from);
+}
+
 }  // namespace
 
 bool IsFolderOrUnreadable(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return true;
   return S_ISDIR(status.st_mode);
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdOf(status);
+}
+
+FileStatus StatusOfName(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) {
+    return FileStatus{
+        errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kUnreadable, {}};
+  }
+  FileKind kind = FileKind::kOther;
+  if (S_ISREG(status.st_mode)) {
+    kind = FileKind::kFile;
+  } else if (S_ISDIR(status.st_mode)) {
+    kind = FileKind::kFolder;
+  } else if (S_ISLNK(status.st_mode)) {
+    kind = FileKind::kLink;
+  }
+  return FileStatus{kind, IdOf(status)};
 }
 
 bool ListFolder(const std::string& path,
@@ -62,6 +153,9 @@ bool ListFolder(const std::string& path,
     close(fd);
     return false;
   }
+  // The whole listing first, then in byte order of the names: a burst of photos keeps the order
+  // of its names, whatever order the file system keeps its entries in.
+  std::vector<std::pair<std::string, bool>> entries;
   while (const dirent* entry = readdir(dir.get())) {
     bool isFolder = false;
     switch (entry->d_type) {
@@ -80,15 +174,26 @@ bool ListFolder(const std::string& path,
       default:
         break;
     }
-    onEntry(entry->d_name, isFolder);
+    entries.emplace_back(entry->d_name, isFolder);
+  }
+  dir.reset();
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [name, isFolder] : entries) {
+    onEntry(name, isFolder);
   }
   return true;
 }
 
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size) {
+std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                        FileId* identity) {
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
   const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
+  if (identity != nullptr) {
+    struct stat status {};
+    *identity = fstat(fd.get(), &status) == 0 ? IdOf(status) : FileId{};
+  }
   // One request as far as the caller is concerned: short reads are continued until the buffer is
   // full or the file ends; an error counts as the end of the file.
   std::size_t total = 0;
@@ -101,51 +206,95 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   return total;
 }
 
-bool AppendToFile(const std::string& path, std::string_view text) {
+AppendResult AppendLine(const std::string& path, std::string_view line) {
   const FileDescriptor fd(
       OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666));
-  if (fd.get() < 0) return false;
-  while (!text.empty()) {
-    const ssize_t wrote = write(fd.get(), text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
+  if (fd.get() < 0) return AppendResult::kCannotOpen;
+  // Other writers of the log (the window and the terminal at once) take the same lock, so the end
+  // of the file stays where it is seen here until the line is in. A file system without locks
+  // still gets the line; only the undo below may then meet another writer's line.
+  int locked;
+  do {
+    locked = flock(fd.get(), LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  struct stat status {};
+  const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
+  if (WriteAll(fd.get(), line)) return AppendResult::kWritten;
+  // A part of the line may be in: cut the file back to where the line began, so the next line
+  // never starts glued to half of this one.
+  if (regular) {
+    while (ftruncate(fd.get(), status.st_size) != 0 && errno == EINTR) {
+    }
   }
-  return true;
+  return AppendResult::kNotWritten;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
   const RenameSystemCalls& calls = RenameCalls();
   if (calls.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
+    return RenameResult::kRenamed;
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  const int renameError = errno;
+  if (!IsFlagRejected(renameError)) return ClassifyRenameError(renameError, from);
   // A file system without the no-replace flag: a hard link fails when the name is taken, so
-  // nothing is ever replaced; then the old name goes.
-  if (calls.link(from.c_str(), to.c_str()) != 0) return false;
-  if (calls.unlink(from.c_str()) != 0) {
-    calls.unlink(to.c_str());  // the file keeps its old name rather than two
-    return false;
+  // nothing is ever replaced; then the old name goes. If it cannot go, the file stands whole
+  // under both names: the new name is never removed, as it may by then be another's file.
+  if (calls.link(from.c_str(), to.c_str()) == 0) {
+    return calls.unlink(from.c_str()) == 0 ? RenameResult::kRenamed : RenameResult::kNameLeftTwice;
   }
-  return true;
+  const int linkError = errno;
+  if (!IsLinkRejected(linkError)) return ClassifyRenameError(linkError, from);
+  return RenameOverReservation(from, to);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   const FileDescriptor fd(
       OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666));
-  if (fd.get() < 0) return false;
-  while (!bytes.empty()) {
-    const ssize_t wrote = write(fd.get(), bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
+  return fd.get() >= 0 && WriteAll(fd.get(), bytes);
 }
 
 CreateFolderResult CreateFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return CreateFolderResult::kCreated;
   return errno == EEXIST ? CreateFolderResult::kAlreadyExists : CreateFolderResult::kFailed;
+}
+
+ResolvedPath ResolvePath(const std::string& path) {
+  const auto failed = [](int error) {
+    ResolvedPath result;
+    result.error = error == ENOENT    ? ResolveError::kNotFound
+                   : error == ENOTDIR ? ResolveError::kNotAFolder
+                                      : ResolveError::kOther;
+    result.systemText = strerror(error);
+    return result;
+  };
+  if (path.empty()) return failed(ENOENT);
+  const auto realPath = [](const std::string& text) -> std::optional<std::string> {
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(text.c_str(), nullptr), &free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+  };
+
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const std::size_t slash = path.rfind('/', end - 1);
+  const std::string last =
+      path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash + 1));
+  if (end != path.size() || last == "." || last == ".." || last.empty()) {
+    // A folder is meant: the whole path is resolved, and must be one.
+    const std::optional<std::string> resolved = realPath(path);
+    if (!resolved) return failed(errno);
+    return ResolvedPath{*resolved, ResolveError::kNone, {}};
+  }
+  // The folders on the way are resolved; the last name stays itself, so that a link dropped by
+  // name is the link, as a drop would give it.
+  const std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::optional<std::string> folder = realPath(parent);
+  if (!folder) return failed(errno);
+  std::string full = *folder == "/" ? "/" + last : *folder + "/" + last;
+  struct stat status {};
+  if (stat(full.c_str(), &status) != 0) return failed(errno);
+  return ResolvedPath{std::move(full), ResolveError::kNone, {}};
 }
 
 std::optional<std::string> ExecutablePath() {

@@ -14,7 +14,7 @@ int OpenCall(const char* path, int flags, mode_t mode) { return ::open(path, fla
 }  // namespace
 
 RenameSystemCalls RealRenameCalls() {
-  return RenameSystemCalls{::renameat2, ::link, ::unlink, OpenCall};
+  return RenameSystemCalls{::renameat2, ::link, ::unlink, OpenCall, ::rename};
 }
 
 RenameSystemCalls& RenameCalls() {

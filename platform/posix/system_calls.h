@@ -12,7 +12,8 @@ struct RenameSystemCalls {
                    unsigned int flags);
   int (*link)(const char* oldPath, const char* newPath);
   int (*unlink)(const char* path);
-  int (*open)(const char* path, int flags, mode_t mode);
+  int (*open)(const char* path, int flags, mode_t mode);  // the exclusive create of a reservation
+  int (*rename)(const char* oldPath, const char* newPath);
 };
 
 // The table in use; it starts with the real calls.

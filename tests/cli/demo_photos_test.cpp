@@ -115,9 +115,10 @@ TEST(DemoPhotosTest, TheDemoRunShowsEveryCase) {
   test_support::TempFolder temp;
   test_support::MakeFolders(temp.Join("photos"));
   test_support::MakeFolders(temp.Join("bin"));
-  ASSERT_EQ(test_support::RunProgram(TOKIVO_DEMO_PHOTOS_PATH, {temp.Join("photos")}, "", temp.path())
-                .exitStatus,
-            0);
+  ASSERT_EQ(
+      test_support::RunProgram(TOKIVO_DEMO_PHOTOS_PATH, {temp.Join("photos")}, "", temp.path())
+          .exitStatus,
+      0);
   EXPECT_EQ(test_support::ListNames(temp.Join("photos")),
             (std::vector<std::string>{"DSC_0005.JPG", "IMG_0001.jpg", "IMG_0002.jpg",
                                       "IMG_0003.jpg", "IMG_0004.jpg"}));

@@ -122,7 +122,8 @@ TEST_F(TokivoCliTest, YesRenamesReportsAndLogsBothLineForms) {
             "a.jpg -> 20090118_102223.jpg\n"
             "1 コのファイルをリネームしたのだ。しかし、\n"
             "1 コのファイルはリネームできなかったのだ。\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "リネームできなかったファイル / not renamed:\n  " + Photo("b.jpg") +
+                            " (日付なし / no date)\n");
   EXPECT_EQ(ListNames(Photos()), (std::vector<std::string>{"20090118_102223.jpg", "b.jpg"}));
 
   const std::vector<std::string> log = Lines(ReadFile(LogPath()));
@@ -141,7 +142,8 @@ TEST_F(TokivoCliTest, EveryEntryRenamedExitsZeroWithTheOneCountSummary) {
 
 TEST_F(TokivoCliTest, RefusedPathGivesTheErrorNoteAndExitsOne) {
   AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
-  const std::string tooLong = Photos() + "/" + std::string(1100, 'x') + ".jpg";
+  const std::string tooLong = FolderOfLength(temp_, 1100) + "/x.jpg";
+  WriteFile(tooLong, JpegWithDates({"2009:01:18 10:22:23"}));
 
   const ProgramResult result = Run({"--yes", tooLong, Photo("a.jpg")});
   EXPECT_EQ(result.exitStatus, 1);

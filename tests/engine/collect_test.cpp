@@ -3,6 +3,7 @@
 #include "engine/collect.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace {
 HostFileSystem hostFiles;
 BatchProgress noProgress;
 
+using test_support::FolderOfLength;
 using test_support::MakeFolders;
 using test_support::TempFolder;
 using test_support::WriteFile;
@@ -138,34 +140,15 @@ TEST(CollectPathTest, ACallAtTheDepthLimitDoesNothing) {
 }
 
 TEST(CollectPathTest, ASubFolderIsWalkedWhereTheListingMeetsIt) {
+  // A folder lists in byte order of its names: A.jpg, then the sub-folder S, then b.jpg.
   TempFolder temp;
   const std::string w = temp.Join("W");
-  MakeFolders(w);
-  // Files are added until the listing has the sub-folder between two of them, since the host
-  // decides the listing's order.
+  WriteFile(w + "/b.jpg", "b");
   WriteFile(w + "/S/inner.jpg", "s");
-  std::vector<std::string> listing;
-  for (int files = 0; files < 64; ++files) {
-    WriteFile(w + "/f" + std::to_string(files) + ".jpg", "f");
-    listing.clear();
-    ASSERT_TRUE(ListFolder(w, [&](std::string_view name, bool) {
-      if (name.front() != '.') listing.emplace_back(name);
-    }));
-    const auto s = std::find(listing.begin(), listing.end(), "S");
-    if (files >= 1 && s != listing.begin() && s + 1 != listing.end()) {
-      break;
-    }
-  }
-  const auto s = std::find(listing.begin(), listing.end(), "S");
-  ASSERT_TRUE(s != listing.begin() && s != listing.end() && s + 1 != listing.end())
-      << "the listing never put the sub-folder between two files";
-
-  std::vector<std::string> expected;
-  for (const std::string& name : listing) {
-    expected.push_back(name == "S" ? w + "/S/inner.jpg" : w + "/" + name);
-  }
+  WriteFile(w + "/A.jpg", "a");
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({w}, batch), expected);
+  EXPECT_EQ(CollectDropped({w}, batch),
+            (std::vector<std::string>{w + "/A.jpg", w + "/S/inner.jpg", w + "/b.jpg"}));
 }
 
 TEST(CollectPathTest, LeadingFullStopsAreSkippedInsideFoldersOnly) {
@@ -219,35 +202,33 @@ TEST(CollectPathTest, TheSeparatorIsAlwaysAdded) {
             std::vector<std::string>{temp.path() + "//a.jpg"});
 }
 
-TEST(CollectPathTest, SymbolicLinkCyclesEndAtTheDepthLimit) {
+// A folder that is already being walked higher up on the branch is not entered again: a folder
+// with many links to itself is walked once, not once per path through the links.
+TEST(CollectPathTest, SymbolicLinkCyclesEndAtOnce) {
   TempFolder temp;
   const std::string a = temp.Join("A");
   WriteFile(a + "/x.jpg", "x");
-  std::error_code error;
-  std::filesystem::create_directory_symlink(a, a + "/L", error);
-  ASSERT_FALSE(error) << error.message();
+  WriteFile(a + "/B/y.jpg", "y");
+  for (int link = 0; link < 12; ++link) {
+    ASSERT_EQ(symlink(".", (a + "/L" + std::to_string(link)).c_str()), 0);
+  }
+  ASSERT_EQ(symlink("..", (a + "/B/up").c_str()), 0);
 
   RenameBatch batch;
-  std::vector<std::string> expected;
-  std::string folder = a;
-  for (int depth = 0; depth < kDepthLimit; ++depth) {
-    expected.push_back(folder + "/x.jpg");
-    folder += "/L";
-  }
-  EXPECT_EQ(Sorted(CollectDropped({a}, batch)), Sorted(expected));
+  EXPECT_EQ(CollectDropped({a}, batch), (std::vector<std::string>{a + "/B/y.jpg", a + "/x.jpg"}));
+}
+
+// The same folder reached on two branches is walked on each: only cycles are cut.
+TEST(CollectPathTest, AFolderReachedByTwoBranchesIsWalkedTwice) {
+  TempFolder temp;
+  WriteFile(temp.Join("d/x.jpg"), "x");
+  ASSERT_EQ(symlink("d", temp.Join("e").c_str()), 0);
+  RenameBatch batch;
+  EXPECT_EQ(CollectDropped({temp.path()}, batch),
+            (std::vector<std::string>{temp.Join("d/x.jpg"), temp.Join("e/x.jpg")}));
 }
 
 // A folder whose own path is `length` bytes long, made of nested names under the temp folder.
-std::string FolderOfLength(const TempFolder& temp, std::size_t length) {
-  std::string path = temp.path();
-  while (path.size() + 1 + 200 < length) {
-    path += "/" + std::string(200, 'd');
-  }
-  path += "/" + std::string(length - path.size() - 1, 'e');
-  MakeFolders(path);
-  return path;
-}
-
 TEST(CollectPathTest, ComposedPathsOfTheLimitAreTakenAndLongerOnesRefused) {
   TempFolder temp;
   const std::string folder = FolderOfLength(temp, 800);
@@ -275,11 +256,31 @@ TEST(CollectPathTest, ASubFolderWhosePathIsTooLongIsRefusedAndTheWalkGoesOn) {
   EXPECT_EQ(batch.errorFlag, 1);
 }
 
-TEST(CollectPathTest, ADroppedPathTooLongIsRefused) {
-  RenameBatch batch;
-  EXPECT_EQ(CollectDropped({"/" + std::string(kMaxPathBytes, 'a')}, batch),
-            std::vector<std::string>{});
-  EXPECT_EQ(batch.errorFlag, 1);
+// Only a .jpg that had to be refused raises the error note: a long path that names nothing, a
+// picture of another kind or an empty folder refuses nothing.
+TEST(CollectPathTest, ADroppedPathTooLongRaisesTheNoteOnlyForAJpg) {
+  struct Row {
+    const char* name;
+    const char* made;  // "file", "folder" or nothing
+    const char* lastName;
+    int32_t errorFlag;
+  };
+  const Row rows[] = {
+      {"a .jpg", "file", "photo.jpg", 1},
+      {"a .png", "file", "picture.png", 0},
+      {"a path that names nothing", nullptr, "missing.jpg", 0},
+      {"an empty folder", "folder", "empty", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder temp;
+    const std::string path = FolderOfLength(temp, 1100) + "/" + row.lastName;
+    if (row.made != nullptr && std::string(row.made) == "file") WriteFile(path, "bytes");
+    if (row.made != nullptr && std::string(row.made) == "folder") MakeFolders(path);
+    RenameBatch batch;
+    EXPECT_EQ(CollectDropped({path}, batch), std::vector<std::string>{});
+    EXPECT_EQ(batch.errorFlag, row.errorFlag);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/host_file_system.h"
 #include "engine/rename_batch.h"
+#include "platform/path_split.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -238,7 +239,7 @@ TEST(PlanTargetPathTest, FolderTimeStampAndTheSourceExtension) {
     std::string expected;
   };
   const DateStamp stamp = Stamp(2009, 1, 18, 10, 22, 23);
-  const std::string longFolder = "/" + std::string(300, 'f') + "/";
+  const std::string longFolder = "/" + std::string(kFolderLimit, 'f') + "/";
   const std::vector<Row> rows = {
       {"typical", "/photos/IMG_0001.JPG", stamp, "/photos/20090118_102223.JPG"},
       {"extension kept whole", "/photos/IMG_0001.jpgx", stamp, "/photos/20090118_102223.jpgx"},
@@ -347,19 +348,20 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
 TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotReady) {
   TempFolder folder;
   const std::string date = "2009:01:18 10:22:23";
-  // Three nested folders make the folder part longer than the split allows.
-  const std::string deepFolder = folder.Join(std::string(100, 'a') + "/" + std::string(100, 'b') +
-                                             "/" + std::string(100, 'c'));
-  MakeFolders(deepFolder);
-  const std::string deepFile = deepFolder + "/deep.jpg";
+  // A folder part longer than the split allows; such a path is longer than an entry takes, so it
+  // is put into the list by hand.
+  const std::string deepFile = test_support::FolderOfLength(folder, kFolderLimit + 1) + "/deep.jpg";
   WriteFile(deepFile, JpegWithDates({date}));
   const std::string undated = folder.Join("undated.jpg");
   WriteFile(undated, JpegWithDates({}));
 
   RenameBatch batch;
   StartList(batch);
-  AppendPath(batch, deepFile);
   AppendPath(batch, undated);
+  RenameEntry deep;
+  deep.sourcePath = deepFile;
+  batch.list->entries.insert(batch.list->entries.begin(), deep);
+  ++batch.entryCount;
   ASSERT_EQ(batch.entryCount, 2);
   batch.list->entries[1].targetPath = "earlier plan";
 

@@ -24,9 +24,17 @@ using test_support::ReadFile;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
+RenameEntry Entry(bool ready, const std::string& source, const std::string& target) {
+  RenameEntry entry;
+  entry.ready = ready;
+  entry.sourcePath = source;
+  entry.targetPath = target;
+  return entry;
+}
+
 TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
-  const RenameEntry planned{true, "/photos/IMG_0001.JPG", "/photos/20090118_102223_a.JPG"};
-  const RenameEntry unplanned{false, "/photos/nodate.jpg", ""};
+  const RenameEntry planned = Entry(true, "/photos/IMG_0001.JPG", "/photos/20090118_102223_a.JPG");
+  const RenameEntry unplanned = Entry(false, "/photos/nodate.jpg", "");
   struct Row {
     const char* name;
     const RenameEntry& entry;
@@ -69,8 +77,8 @@ TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
 
 TEST(FormatLogLineTest, LongPathsAreWrittenWhole) {
   const std::string folder = "/" + std::string(200, 'f') + "/";
-  const RenameEntry entry{true, folder + std::string(1500, 's') + ".jpg",
-                          folder + "20090118_102223.jpg"};
+  const RenameEntry entry =
+      Entry(true, folder + std::string(1500, 's') + ".jpg", folder + "20090118_102223.jpg");
   const LocalTime time{2009, 1, 18, 10, 22, 23};
   EXPECT_EQ(FormatLogLine(entry, true, time),
             entry.sourcePath + " -> 20090118_102223.jpg / 2009. 1.18 10:22:23\n");
@@ -93,6 +101,7 @@ class ExecuteRenamesTest : public ::testing::Test {
     entry.ready = ready;
     entry.sourcePath = photos + "/" + name;
     entry.targetPath = targetName.empty() ? "" : photos + "/" + targetName;
+    entry.scannedFile = files.IdentityOf(entry.sourcePath);  // as the scan records it
     entries.emplace_back();
     ++batch.entryCount;
   }

@@ -105,6 +105,12 @@ class RunRenameBatchTest : public ::testing::Test {
     return path;
   }
   std::string Log() { return ReadFile(work + "/" + kRenameLogName); }
+  // A photo whose path is too long for an entry: it has to be refused.
+  std::string TooLongPhoto() {
+    const std::string path = test_support::FolderOfLength(temp, kMaxPathBytes + 1) + "/x.jpg";
+    WriteFile(path, Dated("2009:01:18 10:22:23"));
+    return path;
+  }
 
   TempFolder temp;
   std::string work = temp.Join("work");
@@ -204,7 +210,7 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
 
 TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
-  const std::string tooLong = "/" + std::string(kMaxPathBytes, 'x') + ".jpg";
+  const std::string tooLong = TooLongPhoto();
   CountedDrop drop({tooLong, "", a});
 
   RunRenameBatch(batch, host, drop.drop, files, work);
@@ -222,7 +228,7 @@ TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
 TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
   const std::string b = Photo("b.jpg", Dated("2010:02:03 04:05:06"));
-  CountedDrop first({a, "/" + std::string(kMaxPathBytes, 'x')});
+  CountedDrop first({a, TooLongPhoto()});
   RunRenameBatch(batch, host, first.drop, files, work);
   ASSERT_EQ(batch.errorFlag, 1);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/rename_batch.h"
+#include "platform/path_split.h"
 
 namespace tokivo {
 namespace {
@@ -107,7 +108,7 @@ TEST(InsertSuffixTest, BetweenBaseNameAndExtension) {
       {"extension beyond jpg", "/p/20090118_112233.jpgx", "/p/20090118_112233_a.jpgx"},
       {"no extension", "/p.q/20090118_112233", "/p.q/20090118_112233_a"},
       {"empty path", "", "_a"},
-      {"path that does not split", "/" + std::string(300, 'f') + "/x.jpg", "_a"},
+      {"path that does not split", "/" + std::string(kFolderLimit, 'f') + "/x.jpg", "_a"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -263,63 +263,60 @@ TEST_F(BatchFaults, ReadOnlyWorkFolderCostsOnlyTheLog) {
   EXPECT_FALSE(FileExists(LogPath()));
 }
 
-// The walk keeps no record of visited folders: the depth limit alone ends a loop, and the same
-// file met again is one more entry whose rename finds it gone.
-TEST_F(BatchFaults, SymbolicLinkLoopOfFoldersIsBoundedByTheDepthLimit) {
+// A folder already being walked higher up on the branch is not entered again, so a loop of links
+// ends at once; a folder reached by two paths is walked on both, and the same file met again is
+// one more entry whose rename finds it gone, never another file.
+TEST_F(BatchFaults, SymbolicLinkLoopsEndAtOnce) {
   WriteFile(Photo("A/x.jpg"), JpegWithDates({kDate}));
   ASSERT_EQ(symlink("../A", Photo("A/again").c_str()), 0);
   MakeFolders(Photo("B/C"));
   WriteFile(Photo("B/y.jpg"), JpegWithDates({"2010:02:03 04:05:06"}));
   ASSERT_EQ(symlink("../../B", Photo("B/C/up").c_str()), 0);
+  ASSERT_EQ(symlink("A", Photo("E").c_str()), 0);
   batch_.suffixMode = 1;
-  Run({Photo("A"), Photo("B")});
+  Run({Photo("A"), Photo("B"), Photo("E")});
 
-  // A: x.jpg at depths 0 to 4. B: y.jpg at depths 0, 2 and 4 (B, B/C/up, B/C/up/C/up).
-  EXPECT_EQ(batch_.entryCount, 5 + 3);
+  EXPECT_EQ(host_.listing,
+            "x.jpg -> 20090118_102223.jpg\ny.jpg -> 20100203_040506.jpg\n"
+            "x.jpg -> 20090118_102223.jpg\n");
   EXPECT_EQ(batch_.renamedCount, 2);
   EXPECT_TRUE(FileExists(Photo("A/") + kDateName));
   EXPECT_TRUE(FileExists(Photo("B/20100203_040506.jpg")));
+  ASSERT_EQ(batch_.notRenamed.size(), 1u);
+  EXPECT_EQ(batch_.notRenamed[0].sourcePath, Photo("E/x.jpg"));
+  EXPECT_EQ(batch_.notRenamed[0].reason, EntryOutcome::kGone);
 }
 
-// A path of 1023 bytes is the longest an entry takes; one of 1024 is refused whole and shows
-// the error note. Neither can be renamed: the folder part of such a path is over the path split's
-// limit (a name has at most 255 bytes), so nothing is planned for it.
+// A path of 1023 bytes is the longest an entry takes, and it is renamed: its folder part may be as
+// long as that. One of 1024 bytes is refused whole and shows the error note.
 TEST_F(BatchFaults, PathsOf1023And1024Bytes) {
-  std::string folder = photos_;
-  while (folder.size() < 1023 - 250) folder += "/" + std::string(200, 'f');
-  MakeFolders(folder);
-  const std::size_t nameBytes = 1023 - folder.size() - 1;
-  ASSERT_LT(nameBytes, 256u);
-  const std::string path1023 = folder + "/" + std::string(nameBytes - 4, 'a') + ".jpg";
-  const std::string path1024 = folder + "/" + std::string(nameBytes - 3, 'b') + ".jpg";
-  ASSERT_EQ(path1023.size(), 1023u);
-  ASSERT_EQ(path1024.size(), 1024u);
-  WriteFile(path1023, JpegWithDates({kDate}));
-  WriteFile(path1024, JpegWithDates({kDate}));
-
   struct Row {
     const char* name;
-    std::vector<std::string> drop;
-    int32_t listed;
-    std::string listing;
+    bool dropTheFiles;  // or their folder
   };
-  const Row rows[] = {
-      // In the walk the .jpg test reads the name alone. The entry has no plan, and numeric mode
-      // lists a lone unplanned entry as _001.
-      {"walked", {photos_}, 1, " -> _001\n"},
-      // Dropped, the whole path does not split, so it has no extension and is not listed.
-      {"dropped", {path1023, path1024}, 0, ""},
-  };
-  for (const Row& row : rows) {
+  for (const Row& row : {Row{"walked", false}, Row{"dropped", true}}) {
     SCOPED_TRACE(row.name);
+    std::string folder = Photo(row.name);
+    while (folder.size() < 1023 - 250) folder += "/" + std::string(200, 'f');
+    MakeFolders(folder);
+    const std::size_t nameBytes = 1023 - folder.size() - 1;
+    ASSERT_LT(nameBytes, 256u);
+    const std::string path1023 = folder + "/" + std::string(nameBytes - 4, 'a') + ".jpg";
+    const std::string path1024 = folder + "/" + std::string(nameBytes - 3, 'b') + ".jpg";
+    ASSERT_EQ(path1023.size(), 1023u);
+    ASSERT_EQ(path1024.size(), 1024u);
+    WriteFile(path1023, JpegWithDates({kDate}));
+    WriteFile(path1024, JpegWithDates({kDate}));
     host_.errors.clear();
-    Run(row.drop);
-    EXPECT_EQ(batch_.entryCount, row.listed);
+
+    Run(row.dropTheFiles ? std::vector<std::string>{path1023, path1024}
+                         : std::vector<std::string>{Photo(row.name)});
+    EXPECT_EQ(batch_.entryCount, 1);
     EXPECT_EQ(batch_.errorFlag, 1);
-    EXPECT_EQ(batch_.renamedCount, 0);
-    EXPECT_EQ(host_.listing, row.listing);
+    EXPECT_EQ(batch_.renamedCount, 1);
+    EXPECT_EQ(host_.listing, std::string(nameBytes - 4, 'a') + ".jpg -> " + kDateName + "\n");
     EXPECT_EQ(host_.errors, std::vector<std::string>{kErrorNoteText});
-    EXPECT_TRUE(FileExists(path1023));
+    EXPECT_TRUE(FileExists(folder + "/" + kDateName));
     EXPECT_TRUE(FileExists(path1024));
   }
 }

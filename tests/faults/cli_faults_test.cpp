@@ -101,29 +101,62 @@ TEST_F(CliFaults, LeadingDashAfterDoubleDashIsAPath) {
   EXPECT_TRUE(FileExists(Photo("a.jpg")));
 }
 
-// A path that yields no file is skipped without a word; the other paths go on.
-TEST_F(CliFaults, MissingPathsAndDevicesAreSkippedSilently) {
+// A PATH that cannot be taken is told on stderr and gives exit 1; the other paths still run. One
+// that exists but yields no file (a device) is skipped without a word. ".." is resolved by the
+// file system, so neither a typo nor a link before it can point the batch at the current folder.
+TEST_F(CliFaults, PathsThatCannotBeTakenAreToldAndTheOthersRun) {
   WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  WriteFile(Photo("sub/deep/b.jpg"), JpegWithDates({"2009:01:18 10:22:24"}));
+  MakeFolders(temp_.Join("elsewhere/empty"));
+  ASSERT_EQ(symlink(temp_.Join("elsewhere/empty").c_str(), Photo("sub/link").c_str()), 0);
   struct Row {
     const char* name;
     std::vector<std::string> args;
+    int exitStatus;
+    const char* message;  // on stderr; empty for none
   };
   const Row rows[] = {
-      {"missing path", {"--yes", "--no-log", "/nonexistent/x.jpg"}},
-      {"missing relative path", {"--yes", "--no-log", "gone/x.jpg", "gone.jpg"}},
-      {"a device", {"--yes", "--no-log", "/dev/null"}},
-      {"a folder that is a device's", {"--yes", "--no-log", "/dev/null/x.jpg"}},
+      {"missing path",
+       {"/nonexistent/x.jpg"},
+       kExitNotAll,
+       "/nonexistent/x.jpg: 見つかりません / not found"},
+      {"missing relative paths",
+       {"gone/x.jpg", "gone.jpg"},
+       kExitNotAll,
+       "gone.jpg: 見つかりません / not found"},
+      {"a typo before dot-dot",
+       {"sub/dep/.."},
+       kExitNotAll,
+       "sub/dep/..: 見つかりません / not found"},
+      {"a file with a trailing separator",
+       {"a.jpg/"},
+       kExitNotAll,
+       "a.jpg/: フォルダではありません / not a folder"},
+      {"a folder that is a device's",
+       {"/dev/null/x.jpg"},
+       kExitNotAll,
+       "フォルダではありません / not a folder"},
+      {"dot-dot after a link goes to its target's parent", {"sub/link/.."}, kExitDone, ""},
+      {"a device", {"/dev/null"}, kExitDone, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ChildResult result = Run(row.args, {});
-    EXPECT_EQ(result.exitStatus, kExitDone) << result.err;
-    EXPECT_EQ(result.err, "");
-    EXPECT_NE(result.out.find("0 コのファイルをリネームしたのだ。"), std::string::npos)
-        << result.out;
+    std::vector<std::string> args = {"--yes", "--no-log"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const ChildResult result = Run(args, {});
+    EXPECT_EQ(result.exitStatus, row.exitStatus) << result.err;
+    if (*row.message == '\0') {
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("0 コのファイルをリネームしたのだ。"), std::string::npos)
+          << result.out;
+    } else {
+      EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+      EXPECT_EQ(result.out, "");  // nothing else to take: no question, no batch
+    }
   }
   const ChildResult mixed = Run({"--yes", "--no-log", "/nonexistent", "a.jpg"}, {"a.jpg"});
-  EXPECT_EQ(mixed.exitStatus, kExitDone) << mixed.err;
+  EXPECT_EQ(mixed.exitStatus, kExitNotAll) << mixed.err;
+  EXPECT_NE(mixed.out.find("1 コのファイルをリネームしたのだ。"), std::string::npos) << mixed.out;
 }
 
 // A fifo or a device that passes the .jpg test is listed and scanned without blocking, and

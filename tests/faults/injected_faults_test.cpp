@@ -64,12 +64,12 @@ TEST_F(InjectedFaults, ThePinnedTimeIsWrittenSpacePaddedOnEveryLine) {
 }
 
 TEST_F(InjectedFaults, ALogThatFailsMidBatchCostsOnlyItsLines) {
-  files_.Fail(Call::kAppendToFile, LogPath(), 2);  // the first line goes in, then no more
+  files_.Fail(Call::kAppendLine, LogPath(), 2);  // the first line goes in, then no more
   Run();
 
   EXPECT_EQ(batch_.renamedCount, 3);
   EXPECT_EQ(batch_.failedCount, 0);
-  EXPECT_EQ(files_.CountOf(Call::kAppendToFile, LogPath()), 3);  // every entry tried its line
+  EXPECT_EQ(files_.CountOf(Call::kAppendLine, LogPath()), 3);  // every entry tried its line
   EXPECT_EQ(
       ReadLines(LogPath()),
       std::vector<std::string>{Photo("a.jpg") + " -> 20090118_102223.jpg / 2024. 3. 9  7: 5: 0"});

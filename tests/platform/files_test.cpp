@@ -93,15 +93,16 @@ TEST(Files, ReadFileHeadReadsUpToTheSizeAndNeverBlocks) {
   EXPECT_EQ(ReadFileHead(temp.path(), buffer, sizeof buffer), 0u);        // a folder reads empty
 }
 
-TEST(Files, AppendToFileCreatesThenAppends) {
+TEST(Files, AppendLineCreatesThenAppends) {
   TempFolder temp;
   const std::string log = temp.Join("log.txt");
-  EXPECT_TRUE(AppendToFile(log, "one\n"));
-  EXPECT_TRUE(AppendToFile(log, "two\n"));
+  EXPECT_EQ(AppendLine(log, "one\n"), AppendResult::kWritten);
+  EXPECT_EQ(AppendLine(log, "two\n"), AppendResult::kWritten);
   EXPECT_EQ(ReadFile(log), "one\ntwo\n");
-  EXPECT_FALSE(AppendToFile(temp.Join("missing/log.txt"), "x"));
+  EXPECT_EQ(AppendLine(temp.Join("missing/log.txt"), "x"), AppendResult::kCannotOpen);
   ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(AppendToFile(temp.Join("fifo"), "x"));  // no reader: refused, not blocked
+  // No reader: refused, not blocked.
+  EXPECT_EQ(AppendLine(temp.Join("fifo"), "x"), AppendResult::kCannotOpen);
 }
 
 TEST(Files, RenameNeverReplacesAnExistingFile) {
@@ -109,15 +110,18 @@ TEST(Files, RenameNeverReplacesAnExistingFile) {
   WriteFile(temp.Join("a.jpg"), "source bytes");
   WriteFile(temp.Join("taken.jpg"), "precious bytes");
 
-  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("taken.jpg")));
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("taken.jpg")), RenameResult::kNameTaken);
   EXPECT_EQ(ReadFile(temp.Join("taken.jpg")), "precious bytes");
   EXPECT_EQ(ReadFile(temp.Join("a.jpg")), "source bytes");
 
-  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("a.jpg")));  // its own name
-  EXPECT_FALSE(RenameNoReplace(temp.Join("missing.jpg"), temp.Join("b.jpg")));
-  EXPECT_FALSE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("no/such/folder.jpg")));
+  // Its own name is taken, by itself.
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("a.jpg")), RenameResult::kNameTaken);
+  EXPECT_EQ(RenameNoReplace(temp.Join("missing.jpg"), temp.Join("b.jpg")),
+            RenameResult::kSourceGone);
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("no/such/folder.jpg")),
+            RenameResult::kFailed);
 
-  EXPECT_TRUE(RenameNoReplace(temp.Join("a.jpg"), temp.Join("b.jpg")));
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("b.jpg")), RenameResult::kRenamed);
   EXPECT_FALSE(FileExists(temp.Join("a.jpg")));
   EXPECT_EQ(ReadFile(temp.Join("b.jpg")), "source bytes");
 }

@@ -19,6 +19,9 @@ int FaultFileSystem::CountOf(Call call, const std::string& path) const {
 }
 
 bool FaultFileSystem::Fails(Call call, const std::string& path) {
+  if (beforeCall) {
+    beforeCall(call, path);
+  }
   const std::lock_guard<std::mutex> lock(mutex_);
   const int count = ++counts_[{call, path}];
   const auto found = failFrom_.find({call, path});
@@ -29,26 +32,46 @@ bool FaultFileSystem::IsFolderOrUnreadable(const std::string& path) {
   return Fails(Call::kIsFolder, path) || real_.IsFolderOrUnreadable(path);
 }
 
+std::optional<FileIdentity> FaultFileSystem::IdentityOf(const std::string& path) {
+  if (Fails(Call::kIdentityOf, path)) {
+    return std::nullopt;
+  }
+  return real_.IdentityOf(path);
+}
+
+NameStatus FaultFileSystem::StatusOfName(const std::string& path) {
+  if (Fails(Call::kStatusOfName, path)) {
+    return NameStatus{NameKind::kUnreadable, {}};
+  }
+  return real_.StatusOfName(path);
+}
+
 bool FaultFileSystem::ListFolder(
     const std::string& path,
     const std::function<void(std::string_view name, bool isFolder)>& onEntry) {
   return !Fails(Call::kListFolder, path) && real_.ListFolder(path, onEntry);
 }
 
-std::optional<std::size_t> FaultFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                         std::size_t size) {
+std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, char* buffer,
+                                                      std::size_t size) {
   if (Fails(Call::kReadFileHead, path)) {
     return std::nullopt;
   }
   return real_.ReadFileHead(path, buffer, size);
 }
 
-bool FaultFileSystem::AppendToFile(const std::string& path, std::string_view text) {
-  return !Fails(Call::kAppendToFile, path) && real_.AppendToFile(path, text);
+AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_view line) {
+  if (Fails(Call::kAppendLine, path)) {
+    return appendFailure;
+  }
+  return real_.AppendLine(path, line);
 }
 
-bool FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  return !Fails(Call::kRenameNoReplace, from) && real_.RenameNoReplace(from, to);
+RenameOutcome FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Fails(Call::kRenameNoReplace, from)) {
+    return renameFailure;
+  }
+  return real_.RenameNoReplace(from, to);
 }
 
 LocalTime FaultFileSystem::Now() {

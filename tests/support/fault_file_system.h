@@ -1,9 +1,10 @@
 // The host's file system with faults put in where a test says: a chosen call on a chosen path
-// fails, every time or from its nth time on, and the clock can be pinned. Faults are keyed by
-// path (a rename by its source), so a case stays the same whatever order reads come in; the
-// counts are kept under a lock, so reads may overlap.
+// fails, every time or from its nth time on, a hook runs before every call, and the clock can be
+// pinned. Faults are keyed by path (a rename by its source), so a case stays the same whatever
+// order reads come in; the counts are kept under a lock, so reads may overlap.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,29 +18,44 @@ namespace tokivo::test_support {
 
 class FaultFileSystem : public FileSystem {
  public:
-  enum class Call { kIsFolder, kListFolder, kReadFileHead, kAppendToFile, kRenameNoReplace };
+  enum class Call {
+    kIsFolder,
+    kIdentityOf,
+    kStatusOfName,
+    kListFolder,
+    kReadFileHead,
+    kAppendLine,
+    kRenameNoReplace,
+  };
 
   // The call on `path` fails from its `fromNth` time on (1: every time). A failed folder test says
-  // "folder" (unreadable), a failed listing does not start, a failed read cannot open, a failed
-  // append and a failed rename change nothing.
+  // "folder" (unreadable), a failed identity or status says "unreadable", a failed listing does
+  // not start, a failed read cannot open, a failed append writes nothing (`appendFailure`), a
+  // failed rename changes nothing (`renameFailure`).
   void Fail(Call call, const std::string& path, int fromNth = 1);
+  AppendOutcome appendFailure = AppendOutcome::kNotWritten;
+  RenameOutcome renameFailure = RenameOutcome::kFailed;
+  // Runs before every call, with the call and its path (a rename's source), before the fault.
+  std::function<void(Call call, const std::string& path)> beforeCall;
+
   // Now() answers this time from here on.
   void PinTime(const LocalTime& time);
   // How many times the call was made on the path.
   int CountOf(Call call, const std::string& path) const;
 
   bool IsFolderOrUnreadable(const std::string& path) override;
-  bool ListFolder(
-      const std::string& path,
-      const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
-  std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer,
-                                          std::size_t size) override;
-  bool AppendToFile(const std::string& path, std::string_view text) override;
-  bool RenameNoReplace(const std::string& from, const std::string& to) override;
+  std::optional<FileIdentity> IdentityOf(const std::string& path) override;
+  NameStatus StatusOfName(const std::string& path) override;
+  bool ListFolder(const std::string& path,
+                  const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
+  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
+                                       std::size_t size) override;
+  AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
+  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
 
  private:
-  // Counts the call and tells whether it fails this time.
+  // Runs the hook, counts the call and tells whether it fails this time.
   bool Fails(Call call, const std::string& path);
 
   HostFileSystem real_;

@@ -37,6 +37,16 @@ std::string TempFolder::Join(std::string_view relative) const {
   return path_ + "/" + std::string(relative);
 }
 
+std::string FolderOfLength(const TempFolder& temp, std::size_t length) {
+  std::string path = temp.path();
+  while (path.size() + 1 + 200 < length) {
+    path += "/" + std::string(200, 'd');
+  }
+  path += "/" + std::string(length - path.size() - 1, 'e');
+  MakeFolders(path);
+  return path;
+}
+
 void MakeFolders(const std::string& path) {
   std::error_code ignored;
   fs::create_directories(path, ignored);

@@ -32,6 +32,9 @@ bool FileExists(const std::string& path);
 // Names in a folder, sorted, "." and ".." left out.
 std::vector<std::string> ListNames(const std::string& folder);
 void MakeFolders(const std::string& path);
+// Makes a folder below `temp` whose path is exactly `length` bytes long (folders of 200 bytes and
+// one of the rest), and returns its path.
+std::string FolderOfLength(const TempFolder& temp, std::size_t length);
 
 // A small JPEG-like file body: SOI, an APP1 "Exif" segment holding the given date texts (each
 // 19 bytes, NUL-terminated as a camera writes them), padding to `size` bytes, EOI.

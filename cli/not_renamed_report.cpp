@@ -1,0 +1,46 @@
+// What tokivo-cli tells after the summary.
+#include "cli/not_renamed_report.h"
+
+#include "engine/escape.h"
+
+namespace tokivo {
+
+std::string ReasonText(EntryOutcome reason) {
+  switch (reason) {
+    case EntryOutcome::kNoDate:
+      return "日付なし / no date";
+    case EntryOutcome::kUnreadable:
+      return "読めない / cannot be read";
+    case EntryOutcome::kNameTaken:
+      return "その名前はもうある / name taken";
+    case EntryOutcome::kChanged:
+      return "調べた後で変わった / changed since the scan";
+    case EntryOutcome::kLink:
+      return "リンク / a link";
+    case EntryOutcome::kGone:
+      return "もうない / gone";
+    case EntryOutcome::kNameLeftTwice:
+      return "名前が二つ残った / name left twice";
+    case EntryOutcome::kStopped:
+      return "中止 / stopped";
+    case EntryOutcome::kFailed:
+      return "リネームできない / cannot rename";
+    case EntryOutcome::kPending:
+    case EntryOutcome::kRenamed:
+      break;
+  }
+  return "";
+}
+
+std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
+  if (notRenamed.empty()) {
+    return {};
+  }
+  std::string report = "リネームできなかったファイル / not renamed:\n";
+  for (const NotRenamed& entry : notRenamed) {
+    report += "  " + EscapeName(entry.sourcePath) + " (" + ReasonText(entry.reason) + ")\n";
+  }
+  return report;
+}
+
+}  // namespace tokivo
