@@ -15,66 +15,24 @@
 #include <string>
 #include <vector>
 
-#include "app/host_file_system.h"
 #include "engine/execute.h"
 #include "engine/rename_batch.h"
+#include "tests/faults/batch_fixture.h"
 #include "tests/faults/fault_support.h"
-#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
+using test_support::BatchFaults;
 using test_support::FileExists;
 using test_support::JpegWithDates;
+using test_support::kDate;
+using test_support::kDateName;
 using test_support::MakeFolders;
 using test_support::ReadFile;
 using test_support::TempFolder;
-using test_support::TreeSnapshot;
 using test_support::WriteFile;
-
-constexpr const char* kDate = "2009:01:18 10:22:23";
-constexpr const char* kDateName = "20090118_102223.jpg";
-
-int CountLines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-class BatchFaults : public ::testing::Test {
- protected:
-  BatchFaults() : photos_(temp_.Join("photos")), work_(temp_.Join("work")) {
-    MakeFolders(photos_);
-    MakeFolders(work_);
-    host_.logCheckBox = 1;
-    // Just before the renames the case may change the disk; the batch is checked against what
-    // the disk holds after that.
-    host_.atConfirm = [this] {
-      if (beforeRename_) beforeRename_();
-      before_ = test_support::TakeSnapshot(photos_);
-    };
-  }
-
-  std::string Photo(const std::string& relative) const { return photos_ + "/" + relative; }
-  std::string LogPath() const { return work_ + "/" + kRenameLogName; }
-
-  // Runs one batch over the dropped paths and checks what must hold after every batch.
-  void Run(const std::vector<std::string>& paths) {
-    Drop drop = MakeDrop(paths);
-    RunRenameBatch(batch_, host_, drop, files_, work_);
-    EXPECT_EQ(batch_.renamedCount + batch_.failedCount, batch_.entryCount);
-    EXPECT_EQ(CountLines(host_.listing), batch_.entryCount);
-    ExpectNothingLostOrChanged(before_, test_support::TakeSnapshot(photos_), batch_.renamedCount);
-  }
-
-  TempFolder temp_;
-  std::string photos_;
-  std::string work_;
-  RenameBatch batch_;
-  test_support::RecordingHost host_;
-  HostFileSystem files_;
-  std::function<void()> beforeRename_;
-  TreeSnapshot before_;
-};
 
 TEST_F(BatchFaults, TargetNameTakenLeavesThatFileAlone) {
   WriteFile(Photo("a.jpg"), JpegWithDates({kDate}));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/date_stamp.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -50,15 +51,16 @@ TreeSnapshot TakeSnapshot(const std::string& root) {
     }
     ++snapshot.filesPerFolder[ParentOf(relative)];
     snapshot.paths.insert(relative);
+    std::string content = "other";
     if (fs::is_symlink(status)) {
-      snapshot.contents.insert("link:" + fs::read_symlink(it->path(), error).string());
+      content = "link:" + fs::read_symlink(it->path(), error).string();
     } else if (fs::is_regular_file(status)) {
-      snapshot.contents.insert("file:" + ReadFile(it->path().string()));
+      content = "file:" + ReadFile(it->path().string());
     } else if (fs::is_fifo(status)) {
-      snapshot.contents.insert("fifo");
-    } else {
-      snapshot.contents.insert("other");
+      content = "fifo";
     }
+    snapshot.contents.insert(content);
+    snapshot.byPath[relative] = std::move(content);
   }
   return snapshot;
 }
@@ -73,8 +75,35 @@ void ExpectNothingLostOrChanged(const TreeSnapshot& before, const TreeSnapshot& 
   std::vector<std::string> added;
   std::set_difference(after.paths.begin(), after.paths.end(), before.paths.begin(),
                       before.paths.end(), std::back_inserter(added));
-  EXPECT_EQ(gone.size(), static_cast<std::size_t>(renamed));
-  EXPECT_EQ(added.size(), static_cast<std::size_t>(renamed));
+  // A rename may land on a name that an earlier rename freed, or on the name a file already bears.
+  EXPECT_EQ(gone.size(), added.size());
+  EXPECT_LE(gone.size(), static_cast<std::size_t>(renamed));
+  ExpectEveryNameMatchesItsContents(before, after);
+}
+
+void ExpectEveryNameMatchesItsContents(const TreeSnapshot& before, const TreeSnapshot& after) {
+  for (const auto& [path, content] : after.byPath) {
+    const auto old = before.byPath.find(path);
+    if (old != before.byPath.end() && old->second == content) {
+      continue;  // its old name
+    }
+    // Named after the date of its own bytes, as the scan reads them.
+    const std::string_view kFilePrefix = "file:";
+    std::string stampName;
+    if (content.rfind(kFilePrefix, 0) == 0) {
+      const std::string_view bytes = std::string_view(content).substr(kFilePrefix.size());
+      const std::size_t window = std::min(bytes.size(), kReadWindowBytes);
+      DateStamp found[kMaxStampsPerFile];
+      const int count = FindDateStamps(bytes.data(), window, found);
+      if (count > 0) {
+        stampName = PlanTargetPath("x", LatestDateStamp(found, count));
+      }
+    }
+    const std::string fileName =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    EXPECT_TRUE(!stampName.empty() && fileName.rfind(stampName, 0) == 0)
+        << path << " holds bytes that are neither its own before nor of date " << stampName;
+  }
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

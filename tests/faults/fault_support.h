@@ -17,13 +17,19 @@ struct TreeSnapshot {
   std::map<std::string, int> filesPerFolder;  // relative folder ("" for the root) -> entries
   std::multiset<std::string> contents;        // one per non-folder entry: kind and bytes
   std::set<std::string> paths;                // relative paths of the non-folder entries
+  std::map<std::string, std::string> byPath;  // relative path -> kind and bytes
 };
 
 TreeSnapshot TakeSnapshot(const std::string& root);
 
-// Nothing lost, nothing overwritten: every folder holds as many entries as before, the bytes of
-// the entries are the same multiset, and exactly `renamed` paths changed their name.
+// Nothing lost, nothing overwritten, nothing misnamed: every folder holds as many entries as
+// before, the bytes of the entries are the same multiset, no more than `renamed` names changed,
+// and every file bears its old name or the date of its own contents.
 void ExpectNothingLostOrChanged(const TreeSnapshot& before, const TreeSnapshot& after, int renamed);
+
+// Every name holds the bytes it held before, or is named after the date of its own bytes
+// (YYYYMMDD_HHMMSS at the start of its file name).
+void ExpectEveryNameMatchesItsContents(const TreeSnapshot& before, const TreeSnapshot& after);
 
 // The lines of a text file, without their line ends; none when the file is missing.
 std::vector<std::string> ReadLines(const std::string& path);

@@ -19,6 +19,7 @@ class RecordingHost : public BatchHost {
   int confirmResult = 1;  // the answer to the listing
   bool throwAtConfirm = false;
   std::function<void()> atConfirm;  // runs while the listing is shown, before the answer
+  std::function<bool()> stopWhen;   // the user's request to stop, asked between entries
 
   // The record.
   struct ProgressCall {
@@ -46,6 +47,7 @@ class RecordingHost : public BatchHost {
   void BeginBusy() override;
   void EndBusy() override;
   void Progress(BatchStage stage, int64_t done, int64_t total) override;
+  bool StopRequested() override { return stopWhen && stopWhen(); }
 
   // How many progress calls came for a stage.
   int ProgressCount(BatchStage stage) const;
