@@ -103,11 +103,19 @@ std::string EscapeName(std::string_view text, CodePage codePage) {
       continue;
     }
     if (codePage == CodePage::kCp932) {
-      // A double-byte character passes whole; a lone byte above 0x7F is no control here.
-      const bool pair = IsCp932LeadByte(byte) && i + 1 < text.size() &&
-                        IsCp932TrailByte(static_cast<unsigned char>(text[i + 1]));
-      out.append(text.substr(i, pair ? 2 : 1));
-      i += pair ? 2 : 1;
+      // A double-byte character passes whole, as does a single byte above 0x7F (half-width
+      // katakana). A lead byte without its second byte is no character: written as a byte, it
+      // cannot take the backslash of a following escape along as its second byte.
+      if (!IsCp932LeadByte(byte)) {
+        out += static_cast<char>(byte);
+        ++i;
+      } else if (i + 1 < text.size() && IsCp932TrailByte(static_cast<unsigned char>(text[i + 1]))) {
+        out.append(text.substr(i, 2));
+        i += 2;
+      } else {
+        AppendByteEscape(out, byte);
+        ++i;
+      }
       continue;
     }
     uint32_t codePoint = 0;

@@ -19,7 +19,8 @@ namespace tokivo {
 //   - a backslash that is part of a name (any backslash where it is not a separator, so on POSIX
 //     hosts) as \\.
 // Everything else, separators included, stays as it is. On a cp932 host a double-byte character
-// passes whole, so its second byte 0x5C is never escaped.
+// passes whole, so its second byte 0x5C is never escaped; a lead byte without a second byte is
+// written as \xNN.
 std::string EscapeName(std::string_view text, CodePage codePage);
 std::string EscapeName(std::string_view text);  // in the host's code page
 

@@ -1,0 +1,79 @@
+// Names shown safely: the escaped form of every kind of byte and character, by code page, and the
+// round trip back to the bytes.
+#include "engine/escape.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tokivo {
+namespace {
+
+TEST(EscapeNameTest, ControlsAndBackslashesAreEscapedAndNothingElse) {
+  struct Row {
+    const char* name;
+    std::string text;
+    CodePage codePage;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"plain name and separators", "/p/IMG_0001.JPG", CodePage::kUtf8, "/p/IMG_0001.JPG"},
+      {"line feed and carriage return", "a\nb\rc", CodePage::kUtf8, "a\\x0Ab\\x0Dc"},
+      {"NUL, tab, escape and DEL", std::string("\0\t\x1b\x7f", 4), CodePage::kUtf8,
+       "\\x00\\x09\\x1B\\x7F"},
+      {"an arrow stays", "a -> b.jpg", CodePage::kUtf8, "a -> b.jpg"},
+      {"a backslash of a name", "a\\b", CodePage::kUtf8, "a\\\\b"},
+      {"Japanese stays", "\xE5\x86\x99\xE7\x9C\x9F.jpg", CodePage::kUtf8,
+       "\xE5\x86\x99\xE7\x9C\x9F.jpg"},
+      {"C1 control U+0085",
+       "a\xC2\x85"
+       "b",
+       CodePage::kUtf8, "a\\u{0085}b"},
+      {"bidirectional overrides", "\xE2\x80\xAE\xE2\x81\xA6x\xE2\x81\xA9", CodePage::kUtf8,
+       "\\u{202E}\\u{2066}x\\u{2069}"},
+      {"neighbours of the overrides stay", "\xE2\x80\xA9\xE2\x80\xAF", CodePage::kUtf8,
+       "\xE2\x80\xA9\xE2\x80\xAF"},
+      {"bytes that are not UTF-8", "\xFF\xC3(\x9B", CodePage::kUtf8, "\\xFF\\xC3(\\x9B"},
+      {"an overlong form is not UTF-8", "\xC0\xAF", CodePage::kUtf8, "\\xC0\\xAF"},
+      {"a cp932 character with a 0x5C second byte stays whole", "\x95\x5C\x83\x5C.jpg",
+       CodePage::kCp932, "\x95\x5C\x83\x5C.jpg"},
+      {"a lone backslash in cp932 is escaped", "a\\b", CodePage::kCp932, "a\\\\b"},
+      {"a cp932 lead byte before a control", "\x95\n", CodePage::kCp932, "\\x95\\x0A"},
+      {"a cp932 lead byte at the end", "a\x95", CodePage::kCp932, "a\\x95"},
+      {"half-width katakana stays", "\xB6\xD2\xD7", CodePage::kCp932, "\xB6\xD2\xD7"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(EscapeName(row.text, row.codePage), row.expected);
+    EXPECT_EQ(UnescapeName(row.expected, row.codePage), row.text);
+  }
+}
+
+// Whatever the bytes, the escaped form holds no control byte, and unescaping it gives the bytes
+// back.
+TEST(EscapeNameTest, RoundTripsAnyBytes) {
+  std::mt19937 random(20240309);
+  for (const CodePage codePage : {CodePage::kUtf8, CodePage::kCp932}) {
+    for (int round = 0; round < 2000; ++round) {
+      std::string bytes(random() % 24, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(random() % 256);
+      const std::string escaped = EscapeName(bytes, codePage);
+      for (const char byte : escaped) {
+        ASSERT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) << escaped;
+      }
+      ASSERT_EQ(UnescapeName(escaped, codePage), bytes) << escaped;
+    }
+  }
+}
+
+TEST(EscapeNameTest, UnescapeRefusesWhatEscapeNeverWrites) {
+  for (const char* text : {"a\\b", "\\x4", "\\xZZ", "\\u{0041}", "\\u{202E", "end\\"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(UnescapeName(text, CodePage::kUtf8), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace tokivo
