@@ -2,6 +2,7 @@
 // folder is there too): each case ends with a clear message or the silent skip of a path that
 // yields no file, never hangs, and renames nothing but what was listed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -212,6 +213,53 @@ TEST_F(CliFaults, Cp932HostKeepsEveryFileInItsFolder) {
   EXPECT_TRUE(FileExists(Photo("\xE3\x81\x82/20090118_102225.jpg")));
   EXPECT_TRUE(FileExists(Photo("p\x81/q\x9F/20090118_102226.jpg")));
   EXPECT_TRUE(FileExists(Photo("20090118_102227.jpg")));
+}
+
+// Ctrl-C or a termination request while a long batch renames: the batch ends after the file at
+// hand, every rename done has its log line and no other line is written, the files not reached
+// are listed as stopped, and the exit status is 130.
+TEST_F(CliFaults, AnInterruptEndsTheBatchWithTheDiskAndTheLogInStep) {
+  constexpr int kPhotos = 6000;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const TempFolder fresh;
+    photos_ = fresh.Join("photos");
+    for (int i = 0; i < kPhotos; ++i) {
+      WriteFile(Photo("p" + std::to_string(10000 + i) + ".jpg"),
+                JpegWithDates({"2009:01:18 10:22:23"}, 64));
+    }
+    const std::string log = temp_.Join("bin/work/renamelog.txt");
+    std::filesystem::remove(log);
+    // Once the listing is out, the renames have begun.
+    const test_support::ChildSignal interrupt{
+        signal,
+        [](const std::string& out) { return std::count(out.begin(), out.end(), '\n') >= kPhotos; }};
+    const TreeSnapshot before = test_support::TakeSnapshot(photos_);
+    const ChildResult result =
+        test_support::RunChild(program_, {"--yes", photos_}, photos_, {}, 60, &interrupt);
+    ASSERT_TRUE(result.finished);
+    const TreeSnapshot after = test_support::TakeSnapshot(photos_);
+    const int renamed = static_cast<int>(std::count_if(
+        after.paths.begin(), after.paths.end(),
+        [](const std::string& path) { return path.rfind("20090118_102223", 0) == 0; }));
+    ExpectNothingLostOrChanged(before, after, renamed);
+
+    const std::vector<std::string> lines = test_support::ReadLines(log);
+    ASSERT_EQ(static_cast<int>(lines.size()), renamed) << "the disk and the log are not in step";
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.find("# Error!"), std::string::npos) << line;
+    }
+    if (renamed == kPhotos) {
+      ADD_FAILURE() << "the batch ended before the interrupt came; nothing was shown";
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 130);
+    EXPECT_NE(result.out.find(
+                  std::to_string(renamed) + " コのファイルをリネームしたのだ。しかし、\n" +
+                  std::to_string(kPhotos - renamed) + " コのファイルはリネームできなかったのだ。"),
+              std::string::npos);
+    EXPECT_NE(result.err.find("(中止 / stopped)"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -121,7 +122,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workingFolder, const std::vector<std::string>& environment,
-                     int secondsAllowed) {
+                     int secondsAllowed, const ChildSignal* signal) {
   ChildResult result;
   const TempFolder outputs;
   const std::string outPath = outputs.Join("out");
@@ -159,7 +160,12 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   // Polled, so that a child that hangs (on a fifo, say) fails the case instead of the whole run.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsAllowed);
   int status = 0;
+  bool signalled = false;
   for (;;) {
+    if (signal != nullptr && !signalled && signal->when(ReadFile(outPath))) {
+      kill(child, signal->signal);
+      signalled = true;
+    }
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
       result.finished = true;
@@ -170,7 +176,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       waitpid(child, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(signal != nullptr ? 1 : 10));
   }
   if (result.finished && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   result.out = ReadFile(outPath);
@@ -241,6 +247,29 @@ bool CanOpenForWriting(const std::string& path) {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& folder, std::size_t bytes) : folder_(folder) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+  mounted_ =
+      mount("tokivo-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void SmallFileSystem::Fill() const {
+  // One filler file takes every block; a byte at a time fills what a short write left.
+  const int fd =
+      open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+  }
+  while (write(fd, "f", 1) == 1) {
+  }
+  close(fd);
 }
 
 const WorkFolderBreak kWorkFolderBreaks[2] = {

@@ -3,6 +3,7 @@
 // the scan and the renames, and a child-process runner that never waits forever.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,11 +42,18 @@ struct ChildResult {
   std::string err;
 };
 
+// A signal sent to a running child once its standard output so far satisfies `when`.
+struct ChildSignal {
+  int signal = 0;
+  std::function<bool(const std::string& outSoFar)> when;
+};
+
 // Runs a program with standard input from /dev/null and its output captured. `environment`
 // entries ("NAME=value") are added to this process's environment.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workingFolder,
-                     const std::vector<std::string>& environment = {}, int secondsAllowed = 60);
+                     const std::vector<std::string>& environment = {}, int secondsAllowed = 60,
+                     const ChildSignal* signal = nullptr);
 
 // Builds a Shift_JIS locale named ja_JP.SJIS into `folder` (for LOCPATH); false when the host
 // has no locale compiler or no ja_JP source.
@@ -71,6 +79,23 @@ class PermissionBitsEnforced {
 bool CanCreateFileIn(const std::string& folder);
 bool CanOpenForReading(const std::string& path);
 bool CanOpenForWriting(const std::string& path);
+
+// A small file system of its own (tmpfs of `bytes` bytes) mounted on an existing empty folder for
+// as long as it lives; mounting needs the privilege to, and is skipped without it (mounted()).
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, std::size_t bytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  // Writes filler files until the file system has no block left.
+  void Fill() const;
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
 
 // Skips a permission case where the bits do not bind this process (`bypassed`), naming the case
 // that shows the same for everyone.
