@@ -1,0 +1,128 @@
+// A small FUSE file system for the fault matrix: it passes every call through to a folder below
+// it, but rejects renames with flags (as NFS, 9p and many FUSE file systems reject the no-replace
+// flag) and, when asked, makes no hard links or makes them slowly, so that concurrent batches meet
+// the rename's fallbacks and their races on a real mount.
+//
+// Usage: tokivo-fuse-passthrough [--no-links] [--slow-links] BELOW MOUNTPOINT
+// It stays in the foreground until the mount point is unmounted.
+#define FUSE_USE_VERSION 31
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fuse.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string below;
+bool noLinks = false;
+bool slowLinks = false;
+
+std::string Real(const char* path) { return below + path; }
+
+int Result(int value) { return value < 0 ? -errno : value; }
+
+int GetAttr(const char* path, struct stat* status, fuse_file_info*) {
+  return Result(lstat(Real(path).c_str(), status));
+}
+
+int ReadLink(const char* path, char* buffer, size_t size) {
+  const ssize_t length = readlink(Real(path).c_str(), buffer, size - 1);
+  if (length < 0) return -errno;
+  buffer[length] = '\0';
+  return 0;
+}
+
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags) {
+  DIR* dir = opendir(Real(path).c_str());
+  if (dir == nullptr) return -errno;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat status {};
+    status.st_ino = entry->d_ino;
+    status.st_mode = static_cast<mode_t>(entry->d_type) << 12;
+    fill(buffer, entry->d_name, &status, 0, static_cast<fuse_fill_dir_flags>(0));
+  }
+  closedir(dir);
+  return 0;
+}
+
+int Open(const char* path, fuse_file_info* info) {
+  const int fd = open(Real(path).c_str(), info->flags);
+  if (fd < 0) return -errno;
+  info->fh = static_cast<uint64_t>(fd);
+  return 0;
+}
+
+int Create(const char* path, mode_t mode, fuse_file_info* info) {
+  const int fd = open(Real(path).c_str(), info->flags, mode);
+  if (fd < 0) return -errno;
+  info->fh = static_cast<uint64_t>(fd);
+  return 0;
+}
+
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+  return Result(static_cast<int>(pread(static_cast<int>(info->fh), buffer, size, offset)));
+}
+
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+  return Result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
+}
+
+int Release(const char*, fuse_file_info* info) {
+  close(static_cast<int>(info->fh));
+  return 0;
+}
+
+int Unlink(const char* path) { return Result(unlink(Real(path).c_str())); }
+
+int Rename(const char* from, const char* to, unsigned int flags) {
+  if (flags != 0) return -EINVAL;  // the no-replace flag is not known here
+  return Result(rename(Real(from).c_str(), Real(to).c_str()));
+}
+
+int Link(const char* from, const char* to) {
+  if (noLinks) return -EPERM;
+  if (slowLinks) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return Result(link(Real(from).c_str(), Real(to).c_str()));
+}
+
+int MakeFolder(const char* path, mode_t mode) { return Result(mkdir(Real(path).c_str(), mode)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
+    if (strcmp(argv[first], "--no-links") == 0) noLinks = true;
+    if (strcmp(argv[first], "--slow-links") == 0) slowLinks = true;
+  }
+  if (argc - first != 2) {
+    fprintf(stderr, "usage: %s [--no-links] [--slow-links] BELOW MOUNTPOINT\n", argv[0]);
+    return 2;
+  }
+  below = argv[first];
+  fuse_operations operations{};
+  operations.getattr = GetAttr;
+  operations.readlink = ReadLink;
+  operations.readdir = ReadDir;
+  operations.open = Open;
+  operations.create = Create;
+  operations.read = Read;
+  operations.write = Write;
+  operations.release = Release;
+  operations.unlink = Unlink;
+  operations.rename = Rename;
+  operations.link = Link;
+  operations.mkdir = MakeFolder;
+  char* fuseArgs[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
+                      const_cast<char*>("default_permissions"), argv[first + 1]};
+  return fuse_main(5, fuseArgs, &operations, nullptr);
+}
