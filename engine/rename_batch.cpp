@@ -90,8 +90,9 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   ApplySameTimeSuffixes(batch);
 
   const std::string listing = BuildRenameListing(batch);
-  const int decision = host.ConfirmListing(listing);
-  if (decision != 1 || host.StopRequested()) {
+  // A stop that answered the confirmation (Ctrl-C at its question) declines it; after a yes the
+  // renames tell the stop themselves, entry by entry, with the summary.
+  if (host.ConfirmListing(listing) != 1) {
     batch.stopped = host.StopRequested();
     ReleaseList(batch);
     return;
