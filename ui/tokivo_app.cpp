@@ -1,6 +1,8 @@
 // The application object and the window's start-up sequence.
 #include "ui/tokivo_app.h"
 
+#include <QLibraryInfo>
+
 #include "app/startup.h"
 #include "platform/files.h"
 #include "ui/app_art.h"
@@ -14,6 +16,13 @@ CTokivoApp::CTokivoApp(int& argc, char** argv) : QApplication(argc, argv) {
   // itself keeps nothing there. No application name is set, so the title of every message box
   // is the executable's file name without its extension.
   setOrganizationName(QStringLiteral("velmora"));
+  InstallQtJapanese(qtJapanese_);
+}
+
+bool InstallQtJapanese(QTranslator& translator) {
+  return translator.load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+         QCoreApplication::installTranslator(&translator);
 }
 
 bool CTokivoApp::InitInstance() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,16 @@ class CTokivoApp : public QApplication {
 
   // Runs the whole program; false, as there is no message loop of the application's own.
   bool InitInstance();
+
+ private:
+  QTranslator qtJapanese_;
 };
+
+// Installs Qt's own Japanese texts, from Qt's translations folder, on the running application,
+// so that the toolkit's standard buttons read "OK" and "キャンセル" beside the program's
+// Japanese texts, whatever the user's locale. False when they are not installed (Debian:
+// qt6-translations-l10n): the toolkit's English texts then stay.
+bool InstallQtJapanese(QTranslator& translator);
 
 // The start-up sequence for an executable at the given path (nothing: the path is unknown):
 // prepares the work folder and loads the settings, runs the main dialog, and saves the choices.
