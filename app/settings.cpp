@@ -1,9 +1,11 @@
-// The work folder beside the executable and the two-byte settings file kept in it.
+// The work folder (beside the executable, or the user's own for an installed copy) and the
+// two-byte settings file kept in it.
 #include "app/settings.h"
 
 #include <cstddef>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
@@ -14,29 +16,121 @@ SettingsRecord Settings;
 std::string g_MyLocationPath;
 std::string WorkFolder;
 
+namespace {
+
+// Drive and folder of an executable's path, ending in a separator; nothing when the folder is
+// longer than the classic limit of its 260-byte buffer, which the location keeps on every host.
+std::optional<std::string> LocationOf(const std::string& executablePath) {
+  const PathParts parts = SplitPath(executablePath);
+  if (parts.folder.size() > kClassicFolderLimit) {
+    return std::nullopt;
+  }
+  return parts.drive + parts.folder;
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (!path.empty() && path.back() == kPathSeparator) {
+    path.pop_back();
+  }
+  return path;
+}
+
+// An absolute path from the environment; a relative one is ignored, as the XDG base directories
+// ask, so that no work folder lands wherever the program happened to start.
+std::optional<std::string> AbsoluteFromEnvironment(const char* name) {
+  std::optional<std::string> value = EnvironmentVariable(name);
+  if (!value || value->empty() || value->front() != kPathSeparator) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Creates the folder and every missing folder above it. True when the folder exists afterwards:
+// an existing name of any kind counts for the folder itself, as for work beside the executable.
+bool CreateFolderAndParents(const std::string& path) {
+  for (std::size_t at = path.find(kPathSeparator, 1); at != std::string::npos;
+       at = path.find(kPathSeparator, at + 1)) {
+    if (path[at - 1] == kPathSeparator) {
+      continue;  // separators in a row
+    }
+    if (CreateFolder(path.substr(0, at)) == CreateFolderResult::kFailed) {
+      return false;
+    }
+  }
+  return CreateFolder(path) != CreateFolderResult::kFailed;
+}
+
+// Where the work folder of an executable in `location` goes.
+struct WorkFolderPlace {
+  std::string path;  // empty when it cannot be told
+  bool installed = false;
+};
+
+WorkFolderPlace WorkFolderAt(const std::string& location) {
+  // Without a location the folder would be "/work" at the root: refused.
+  if (location.empty()) {
+    return {};
+  }
+  if (IsInstalledCopy(location)) {
+    return {UserWorkFolder(), true};
+  }
+  return {location + kPathSeparator + kWorkFolderName, false};
+}
+
+}  // namespace
+
 void SetDefaultSettings() { Settings = SettingsRecord{}; }
 
 int PrepareWorkFolder() { return PrepareWorkFolderFor(ExecutablePath()); }
 
 int PrepareWorkFolderFor(const std::optional<std::string>& executablePath) {
   if (executablePath) {
-    // The location keeps the classic folder limit of its 260-byte buffer on every host.
-    const PathParts parts = SplitPath(*executablePath);
-    if (parts.folder.size() <= kClassicFolderLimit) {
-      g_MyLocationPath = parts.drive + parts.folder;
+    if (const std::optional<std::string> location = LocationOf(*executablePath)) {
+      g_MyLocationPath = *location;
     }
   }
-  // Without a location the folder would be "/work" at the root: refused, the run goes on with
-  // no work folder.
-  if (g_MyLocationPath.empty()) {
+  const WorkFolderPlace place = WorkFolderAt(g_MyLocationPath);
+  if (place.path.empty()) {
+    return 1;  // the run goes on with no work folder
+  }
+  const bool created = place.installed ? CreateFolderAndParents(place.path)
+                                       : CreateFolder(place.path) != CreateFolderResult::kFailed;
+  if (!created) {
     return 1;
   }
-  const std::string path = g_MyLocationPath + kPathSeparator + kWorkFolderName;
-  if (CreateFolder(path) == CreateFolderResult::kFailed) {
-    return 1;
-  }
-  WorkFolder = path;
+  WorkFolder = place.path;
   return 0;
+}
+
+bool IsInstalledCopy(const std::string& location) {
+  const std::string folder = WithoutTrailingSeparators(location);
+  if (folder.empty()) {
+    return false;  // an executable at the root has no folder beside its own
+  }
+  const PathParts parts = SplitPath(folder);
+  const std::string marker =
+      parts.drive + parts.folder + "share" + kPathSeparator + kInstalledFolderName;
+  // A folder that can be listed; a missing or unreadable path, or a plain file, is no marker.
+  return ListFolder(marker, [](std::string_view, bool) {});
+}
+
+std::string UserWorkFolder() {
+  std::string stateFolder;
+  if (const std::optional<std::string> state = AbsoluteFromEnvironment("XDG_STATE_HOME")) {
+    stateFolder = WithoutTrailingSeparators(*state);
+  } else if (const std::optional<std::string> home = AbsoluteFromEnvironment("HOME")) {
+    stateFolder =
+        WithoutTrailingSeparators(*home) + kPathSeparator + ".local" + kPathSeparator + "state";
+  } else {
+    return {};
+  }
+  return stateFolder + kPathSeparator + kInstalledFolderName;
+}
+
+std::string WorkFolderFor(const std::optional<std::string>& executablePath) {
+  const std::optional<std::string> location =
+      executablePath ? LocationOf(*executablePath) : std::nullopt;
+  return location ? WorkFolderAt(*location).path : std::string();
 }
 
 std::string SettingsFilePath() {

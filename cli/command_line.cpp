@@ -60,7 +60,9 @@ std::string UsageText() {
          "\n詳しくは / more: tokivo-cli --help\n";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& workFolder) {
+  const std::string folderJa = workFolder.empty() ? "（分かりません）" : workFolder;
+  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : workFolder;
   return std::string("使い方: ") + kSynopsis +
          "\n"
          "\n"
@@ -72,10 +74,18 @@ std::string HelpText() {
          "  --dry-run         リネームの一覧を出すだけで、何もリネームしない\n"
          "  --suffix=alpha    枝番アルファベット（_a, _b, ...）\n"
          "  --suffix=numeric  枝番数字（3桁連番: _001, _002, ...）\n"
-         "  --log, --no-log   リネームログ（work/renamelog.txt）を付ける／付けない\n"
+         "  --log, --no-log   リネームログ（renamelog.txt）を付ける／付けない\n"
          "  --help, --version この説明／版を出す\n"
          "\n"
          "オプションはこの実行にだけ効きます。初期設定ファイルは読むだけで書きません。\n"
+         "\n"
+         "初期設定ファイル Tokivo.pref とリネームログ renamelog.txt は作業フォルダ\n"
+         "  " +
+         folderJa +
+         "\n"
+         "にあります。インストールしたものでは ${XDG_STATE_HOME:-$HOME/.local/state}/tokivo、\n"
+         "それ以外ではプログラムの横の work です。\n"
+         "\n"
          "標準入力が端末でなければ、--yes がない限り質問にはすべて「いいえ」と答えます。\n"
          "PATH はファイルシステムがたどる通りに解決します（リンクの後の .. はリンク先の親）。\n"
          "一覧とログでは、名前の制御文字を \\xNN や \\u{XXXX}、名前の中の \\ を \\\\ と書きます。\n"
@@ -97,10 +107,18 @@ std::string HelpText() {
          "  --dry-run         print the rename listing and stop; nothing is renamed\n"
          "  --suffix=alpha    alphabetic suffixes (_a, _b, ...)\n"
          "  --suffix=numeric  three-digit numeric suffixes (_001, _002, ...)\n"
-         "  --log, --no-log   keep or skip the rename log (work/renamelog.txt)\n"
+         "  --log, --no-log   keep or skip the rename log (renamelog.txt)\n"
          "  --help, --version print this help or the version\n"
          "\n"
          "Options count for this run only; the settings file is read, never written.\n"
+         "\n"
+         "The settings file Tokivo.pref and the rename log renamelog.txt are in the work folder\n"
+         "  " +
+         folderEn +
+         "\n"
+         "An installed copy keeps them in ${XDG_STATE_HOME:-$HOME/.local/state}/tokivo, any other\n"
+         "copy in work beside the program.\n"
+         "\n"
          "When standard input is not a terminal, every question is answered no unless --yes.\n"
          "PATHs are resolved as the file system does (.. after a link is the target's parent).\n"
          "In the listing and the log a name's control characters are written as \\xNN or\n"
@@ -109,7 +127,9 @@ std::string HelpText() {
          "Ctrl-C stops after the file at hand.\n"
          "Exit status: 0 success (or --dry-run), 1 some file was not renamed, a path was refused\n"
          "or not found, or a log line could not be written, 2 usage error, 3 declined at a\n"
-         "question (nothing renamed), 130 stopped by Ctrl-C.\n";
+         "question (nothing renamed), 130 stopped by Ctrl-C.\n"
+         "\n"
+         "詳しくは / more: man tokivo-cli\n";
 }
 
 }  // namespace tokivo

@@ -25,7 +25,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // One-line usage, in Japanese and English.
 std::string UsageText();
-// The full help, in Japanese and English.
-std::string HelpText();
+// The full help, in Japanese and English, naming the work folder where this copy keeps the
+// settings file and the rename log (empty: it cannot be told).
+std::string HelpText(const std::string& workFolder);
 
 }  // namespace tokivo

@@ -12,6 +12,7 @@
 #include "cli/not_renamed_report.h"
 #include "cli/terminal_host.h"
 #include "engine/rename_batch.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -34,7 +35,7 @@ int Run(const std::vector<std::string>& args) {
   const CommandLine line = tokivo::ParseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::kHelp:
-      std::cout << tokivo::HelpText();
+      std::cout << tokivo::HelpText(tokivo::WorkFolderFor(tokivo::ExecutablePath()));
       return kExitDone;
     case CommandLine::Action::kVersion:
       std::cout << "tokivo-cli " << TOKIVO_VERSION << '\n';

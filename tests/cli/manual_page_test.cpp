@@ -58,7 +58,7 @@ TEST(ManualPageTest, DocumentsTheOptionsTheCommandLineTakes) {
     const CommandLine line = ParseCommandLine({option, "photos"});
     EXPECT_NE(line.action, CommandLine::Action::kUsageError) << line.error;
   }
-  EXPECT_EQ(manual, OptionsIn(HelpText()));
+  EXPECT_EQ(manual, OptionsIn(HelpText("/home/someone/.local/state/tokivo")));
 }
 
 }  // namespace
