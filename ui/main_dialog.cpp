@@ -330,6 +330,10 @@ void CTokivoDlg::dropEvent(QDropEvent* event) {
   event->accept();
   // The batch runs once the drag source has been told the drop is done, so that the source is
   // not kept waiting through the questions.
+  QueueDrop(std::move(paths));
+}
+
+void CTokivoDlg::QueueDrop(std::vector<std::string> paths) {
   batchQueued_ = true;
   QMetaObject::invokeMethod(
       this,

@@ -57,6 +57,10 @@ class CTokivoDlg : public QDialog, public BatchHost {
   // One drop: runs a rename batch over the dropped paths (bytes, in the drop's order) to its end.
   void OnDropFiles(const std::vector<std::string>& paths);
 
+  // Takes these paths as one drop, as a drop on the window is taken: its batch runs once the
+  // event loop is back, and no other drop is taken until it has ended.
+  void QueueDrop(std::vector<std::string> paths);
+
   // True from an accepted drop until its batch has ended; no drop is taken meanwhile.
   bool IsBusyWithDrop() const { return batchQueued_ || batchRunning_; }
 

@@ -2,9 +2,12 @@
 #include "ui/tokivo_app.h"
 
 #include <QLibraryInfo>
+#include <filesystem>
+#include <system_error>
 
 #include "app/startup.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "ui/app_art.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -12,11 +15,32 @@
 namespace tokivo::ui {
 
 CTokivoApp::CTokivoApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // The arguments as bytes: QApplication has taken its own out of argv by now.
+  std::error_code error;
+  const std::filesystem::path currentFolder = std::filesystem::current_path(error);
+  openPaths_ = DropPathsFromArguments(std::vector<std::string>(argv + 1, argv + argc),
+                                      error ? std::string() : currentFolder.string());
+
   // The organisation under which the toolkit would keep profile data of its own; the program
   // itself keeps nothing there. No application name is set, so the title of every message box
   // is the executable's file name without its extension.
   setOrganizationName(QStringLiteral("velmora"));
   InstallQtJapanese(qtJapanese_);
+}
+
+std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments,
+                                                const std::string& currentFolder) {
+  std::vector<std::string> paths;
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || argument.front() == kPathSeparator) {
+      paths.push_back(argument);
+    } else if (currentFolder.empty()) {
+      paths.emplace_back();  // no current folder to take it from: a path that cannot be read
+    } else {
+      paths.push_back(currentFolder + kPathSeparator + argument);
+    }
+  }
+  return paths;
 }
 
 bool InstallQtJapanese(QTranslator& translator) {
@@ -30,11 +54,12 @@ bool CTokivoApp::InitInstance() {
   if (!icon.isNull()) {
     setWindowIcon(icon);
   }
-  RunStartUpSequence(ExecutablePath());
+  RunStartUpSequence(ExecutablePath(), openPaths_);
   return false;
 }
 
-void RunStartUpSequence(const std::optional<std::string>& executablePath) {
+void RunStartUpSequence(const std::optional<std::string>& executablePath,
+                        const std::vector<std::string>& openPaths) {
   const ShowMessage show = [](const std::string& text) {
     ShowMessageBox(nullptr, QString::fromUtf8(text), MessageKind::kOk);
   };
@@ -45,6 +70,9 @@ void RunStartUpSequence(const std::optional<std::string>& executablePath) {
   dialog.UseWorkFolder(start.workFolder);
   dialog.batch().suffixMode = choices.suffixMode;
   dialog.batch().logFlag = choices.logFlag;
+  if (!openPaths.empty()) {
+    dialog.QueueDrop(openPaths);  // runs once the dialog shows and its event loop starts
+  }
   dialog.DoModal();  // however it was closed, the choices are saved
 
   choices.suffixMode = dialog.batch().suffixMode;

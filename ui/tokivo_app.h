@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tokivo::ui {
 
@@ -13,6 +14,8 @@ class CTokivoApp : public QApplication {
   Q_OBJECT
 
  public:
+  // Qt takes its own options (such as -platform) out of the arguments; the others are paths,
+  // opened as one drop once the window shows.
   CTokivoApp(int& argc, char** argv);
 
   // Runs the whole program; false, as there is no message loop of the application's own.
@@ -20,7 +23,14 @@ class CTokivoApp : public QApplication {
 
  private:
   QTranslator qtJapanese_;
+  std::vector<std::string> openPaths_;
 };
+
+// The paths given on the command line as a drop gives them, absolute: a relative path is taken
+// from the current folder (bytes, as the file system has it); an empty one stays empty, a path
+// that could not be read.
+std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments,
+                                                const std::string& currentFolder);
 
 // Installs Qt's own Japanese texts, from Qt's translations folder, on the running application,
 // so that the toolkit's standard buttons read "OK" and "キャンセル" beside the program's
@@ -30,7 +40,9 @@ bool InstallQtJapanese(QTranslator& translator);
 
 // The start-up sequence for an executable at the given path (nothing: the path is unknown):
 // prepares the work folder and loads the settings, runs the main dialog, and saves the choices.
-// Messages go to boxes with the warning icon.
-void RunStartUpSequence(const std::optional<std::string>& executablePath);
+// Messages go to boxes with the warning icon. Paths to open, when there are any, are taken as one
+// drop right after the main dialog shows.
+void RunStartUpSequence(const std::optional<std::string>& executablePath,
+                        const std::vector<std::string>& openPaths = {});
 
 }  // namespace tokivo::ui

@@ -15,8 +15,8 @@
 namespace tokivo::ui {
 namespace {
 
-using testing::AnswerBox;
-using testing::ModalScript;
+using test_support::AnswerBox;
+using test_support::ModalScript;
 
 // The buttons of the window's question box, as the user sees them; the box is then cancelled.
 struct QuestionButtons {
