@@ -2,12 +2,9 @@
 #include "ui/tokivo_app.h"
 
 #include <QLibraryInfo>
-#include <filesystem>
-#include <system_error>
 
 #include "app/startup.h"
 #include "platform/files.h"
-#include "platform/host.h"
 #include "ui/app_art.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -16,10 +13,7 @@ namespace tokivo::ui {
 
 CTokivoApp::CTokivoApp(int& argc, char** argv) : QApplication(argc, argv) {
   // The arguments as bytes: QApplication has taken its own out of argv by now.
-  std::error_code error;
-  const std::filesystem::path currentFolder = std::filesystem::current_path(error);
-  openPaths_ = DropPathsFromArguments(std::vector<std::string>(argv + 1, argv + argc),
-                                      error ? std::string() : currentFolder.string());
+  openPaths_ = DropPathsFromArguments(std::vector<std::string>(argv + 1, argv + argc));
 
   // The organisation under which the toolkit would keep profile data of its own; the program
   // itself keeps nothing there. No application name is set, so the title of every message box
@@ -28,17 +22,10 @@ CTokivoApp::CTokivoApp(int& argc, char** argv) : QApplication(argc, argv) {
   InstallQtJapanese(qtJapanese_);
 }
 
-std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments,
-                                                const std::string& currentFolder) {
+std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> paths;
   for (const std::string& argument : arguments) {
-    if (argument.empty() || argument.front() == kPathSeparator) {
-      paths.push_back(argument);
-    } else if (currentFolder.empty()) {
-      paths.emplace_back();  // no current folder to take it from: a path that cannot be read
-    } else {
-      paths.push_back(currentFolder + kPathSeparator + argument);
-    }
+    paths.push_back(ResolvePath(argument).path);  // empty when it cannot be resolved
   }
   return paths;
 }

@@ -26,11 +26,11 @@ class CTokivoApp : public QApplication {
   std::vector<std::string> openPaths_;
 };
 
-// The paths given on the command line as a drop gives them, absolute: a relative path is taken
-// from the current folder (bytes, as the file system has it); an empty one stays empty, a path
-// that could not be read.
-std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments,
-                                                const std::string& currentFolder);
+// The paths given on the command line as a drop gives them, each resolved by the file system as
+// tokivo-cli resolves its PATHs (absolute; ".." after a link leads to the link target's parent).
+// One that cannot be resolved (missing, or a file named with a separator after it) becomes an
+// empty path, which a batch skips as a dropped path that could not be read.
+std::vector<std::string> DropPathsFromArguments(const std::vector<std::string>& arguments);
 
 // Installs Qt's own Japanese texts, from Qt's translations folder, on the running application,
 // so that the toolkit's standard buttons read "OK" and "キャンセル" beside the program's

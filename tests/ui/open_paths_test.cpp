@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,27 +31,36 @@ using test_support::FindButton;
 using test_support::ModalScript;
 using test_support::TempFolder;
 
-TEST(OpenPathsTest, ArgumentsBecomeAbsolutePathsAsADropGivesThem) {
+TEST(OpenPathsTest, ArgumentsAreResolvedByTheFileSystemAsTokivoCliResolvesThem) {
+  TempFolder temp;
+  const std::string t = temp.path();
+  test_support::WriteFile(temp.Join("photos/a.jpg"), "jpeg");
+  test_support::WriteFile(temp.Join("-style.jpg"), "jpeg");
+  test_support::MakeFolders(temp.Join("real/sub"));
+  std::filesystem::create_directory_symlink(temp.Join("real/sub"), temp.Join("link"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(t);
+
   struct Row {
     const char* name;
-    std::vector<std::string> arguments;
-    std::string currentFolder;
-    std::vector<std::string> paths;
+    std::string argument;
+    std::string path;  // empty: skipped as a path that could not be read
   };
   const std::vector<Row> rows = {
-      {"absolute paths stay", {"/p/a.jpg", "/p/f/"}, "/home/u", {"/p/a.jpg", "/p/f/"}},
-      {"relative paths from the current folder",
-       {"a.jpg", "f/g", "../x"},
-       "/home/u",
-       {"/home/u/a.jpg", "/home/u/f/g", "/home/u/../x"}},
-      {"a name that begins with a dash", {"-style.jpg"}, "/home/u", {"/home/u/-style.jpg"}},
-      {"an empty argument stays empty, never the current folder", {""}, "/home/u", {""}},
-      {"no current folder: a relative path cannot be read", {"a.jpg", "/p"}, "", {"", "/p"}},
+      {"an absolute file", t + "/photos/a.jpg", t + "/photos/a.jpg"},
+      {"relative, from the current folder", "photos/a.jpg", t + "/photos/a.jpg"},
+      {"a folder", "photos", t + "/photos"},
+      {"a name that begins with a dash", "-style.jpg", t + "/-style.jpg"},
+      {".. after a link leads to the target's parent", "link/..", t + "/real"},
+      {"missing", "nowhere.jpg", ""},
+      {"a file with a separator after it", "photos/a.jpg/", ""},
+      {"an empty argument, never the current folder", "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(DropPathsFromArguments(row.arguments, row.currentFolder), row.paths);
+    EXPECT_EQ(DropPathsFromArguments({row.argument}), std::vector<std::string>{row.path});
   }
+  std::filesystem::current_path(before);
 }
 
 CTokivoDlg* MainDialog() {
