@@ -5,15 +5,10 @@
 
 #include <string>
 
+#include "tests/platform/split_cases.h"
+
 namespace tokivo {
 namespace {
-
-struct SplitCase {
-  const char* name;
-  std::string path;
-  CodePage codePage;
-  PathParts expected;
-};
 
 TEST(PathSplit, SplitsIntoFolderBaseNameAndExtension) {
   const std::string longName(255, 'n');
@@ -29,11 +24,6 @@ TEST(PathSplit, SplitsIntoFolderBaseNameAndExtension) {
       {"doubled separator", "/p//a.jpg", CodePage::kUtf8, {"", "/p//", "a", ".jpg"}},
       {"trailing stop", "/p/a.", CodePage::kUtf8, {"", "/p/", "a", "."}},
       {"empty", "", CodePage::kUtf8, {"", "", "", ""}},
-      {"colon is no drive on POSIX", "c:a.jpg", CodePage::kUtf8, {"", "", "c:a", ".jpg"}},
-      {"backslash is no separator on POSIX",
-       "/p/a\\b.jpg",
-       CodePage::kUtf8,
-       {"", "/p/", "a\\b", ".jpg"}},
       // 表 in cp932 is 0x95 0x5C: the trail byte is a backslash, never a separator.
       {"cp932 trail backslash",
        "/p/\x95\x5C.jpg",
@@ -73,17 +63,7 @@ TEST(PathSplit, SplitsIntoFolderBaseNameAndExtension) {
        CodePage::kUtf8,
        {"", "", "", ""}},
   };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    const PathParts parts = SplitPath(row.path, row.codePage);
-    EXPECT_EQ(parts.drive, row.expected.drive);
-    EXPECT_EQ(parts.folder, row.expected.folder);
-    EXPECT_EQ(parts.baseName, row.expected.baseName);
-    EXPECT_EQ(parts.extension, row.expected.extension);
-    if (!(parts.folder.empty() && parts.baseName.empty() && parts.extension.empty())) {
-      EXPECT_EQ(parts.drive + parts.folder + parts.baseName + parts.extension, row.path);
-    }
-  }
+  ExpectSplits(cases);
 }
 
 TEST(PathSplit, LeadBytesAreThoseOfCp932) {
