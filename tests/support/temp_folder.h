@@ -17,7 +17,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  // path() + "/" + relative
+  // path(), a separator and `relative`, whose slashes become the host's separator
   std::string Join(std::string_view relative) const;
 
  private:
