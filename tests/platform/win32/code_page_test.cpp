@@ -14,6 +14,7 @@ TEST(Win32CodePage, TheTestsRunInCodePage932) {
   ASSERT_EQ(GetACP(), 932u)
       << "run the Windows tests with LC_ALL=ja_JP.UTF-8 (scripts/test-windows)";
   EXPECT_EQ(HostCodePage(), CodePage::kCp932);
+  EXPECT_EQ(HostText("表示"), "\x95\x5C\x8E\xA6");
 }
 
 TEST(Win32CodePage, LeadBytesAgreeWithTheSystem) {
