@@ -1,6 +1,7 @@
 // File-system access on Windows, through the ANSI forms of the calls: every path is a byte string
-// in the ANSI code page and passes through unconverted. Every call reports failure by its result;
-// nothing here throws.
+// in the ANSI code page and passes through unconverted, so the ANSI calls' limit of 260 bytes
+// holds: a longer path cannot be opened, listed or renamed, and counts as such. Every call reports
+// failure by its result; nothing here throws or reads from a device.
 #include "platform/files.h"
 
 #include <windows.h>
@@ -8,16 +9,18 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/path_split.h"
+
 namespace tokivo {
 
 namespace {
 
-// Closes a file handle on every way out.
+// Closes a handle on every way out.
 class FileHandle {
  public:
   explicit FileHandle(HANDLE handle) : handle_(handle) {}
   ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (valid()) CloseHandle(handle_);
   }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
@@ -33,7 +36,7 @@ class FindHandle {
  public:
   explicit FindHandle(HANDLE handle) : handle_(handle) {}
   ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    if (valid()) FindClose(handle_);
   }
   FindHandle(const FindHandle&) = delete;
   FindHandle& operator=(const FindHandle&) = delete;
@@ -44,6 +47,102 @@ class FindHandle {
   HANDLE handle_;
 };
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Requests of at most this many bytes, so that a size always fits a DWORD.
+constexpr std::size_t kLargestRequest = std::size_t{1} << 30;
+
+// Opens what the path names without reading or writing it, a folder too; with `ownName` a link is
+// opened itself rather than what it points to.
+HANDLE OpenForAttributes(const std::string& path, bool ownName) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+  if (ownName) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  return CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+std::optional<FileId> IdOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  const uint64_t index =
+      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return FileId{information.dwVolumeSerialNumber, index};
+}
+
+bool IsMissingError(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool IsNameTakenError(DWORD error) {
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// A reparse point that is a link (a symbolic link or a junction); other reparse points, such as
+// the placeholders of a cloud folder, are the files or folders they stand for.
+bool IsLinkReparsePoint(const std::string& path) {
+  WIN32_FIND_DATAA entry{};
+  const FindHandle find(FindFirstFileA(path.c_str(), &entry));
+  if (!find.valid()) return false;
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Writes all of `bytes`; false when a write fails or writes nothing.
+bool WriteAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto want = static_cast<DWORD>(std::min(bytes.size(), kLargestRequest));
+    DWORD wrote = 0;
+    if (!WriteFile(handle, bytes.data(), want, &wrote, nullptr) || wrote == 0) return false;
+    bytes.remove_prefix(wrote);
+  }
+  return true;
+}
+
+// An exclusive lock on one byte at the far end of a file's range, where no reader or writer ever
+// comes: the writers that take it take turns, and nobody else is kept out (Windows' locks are
+// mandatory for the bytes they cover, so a lock on the text itself would fail an editor's read).
+class FarEndLock {
+ public:
+  explicit FarEndLock(HANDLE handle) : handle_(handle) {
+    place_.Offset = 0xFFFFFFFE;
+    place_.OffsetHigh = 0x7FFFFFFF;
+    locked_ = LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place_) != 0;
+  }
+  ~FarEndLock() {
+    if (locked_) UnlockFileEx(handle_, 0, 1, 0, &place_);
+  }
+  FarEndLock(const FarEndLock&) = delete;
+  FarEndLock& operator=(const FarEndLock&) = delete;
+
+ private:
+  HANDLE handle_;
+  OVERLAPPED place_{};
+  bool locked_ = false;
+};
+
+// The system's own words for an error, in UTF-8 like the program's texts (they are shown beside
+// them); the number when there are none.
+std::string SystemText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string utf8;
+  if (length > 0 && text != nullptr) {
+    std::wstring wide(text, length);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) {
+      wide.pop_back();
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                        nullptr, nullptr);
+  }
+  if (text != nullptr) LocalFree(text);
+  return utf8.empty() ? "error " + std::to_string(error) : utf8;
+}
+
 }  // namespace
 
 bool IsFolderOrUnreadable(const std::string& path) {
@@ -51,8 +150,36 @@ bool IsFolderOrUnreadable(const std::string& path) {
   return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::optional<FileId> IdentityOf(const std::string& path) {
+  const FileHandle file(OpenForAttributes(path, false));
+  if (!file.valid()) return std::nullopt;
+  return IdOf(file.get());
+}
+
+FileStatus StatusOfName(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const FileHandle file(attributes == INVALID_FILE_ATTRIBUTES ? INVALID_HANDLE_VALUE
+                                                              : OpenForAttributes(path, true));
+  if (!file.valid()) {
+    return FileStatus{IsMissingError(GetLastError()) ? FileKind::kMissing : FileKind::kUnreadable,
+                      {}};
+  }
+  const std::optional<FileId> identity = IdOf(file.get());
+  if (!identity) return FileStatus{FileKind::kUnreadable, {}};
+  FileKind kind = FileKind::kFile;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparsePoint(path)) {
+    kind = FileKind::kLink;
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    kind = FileKind::kFolder;
+  } else if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    kind = FileKind::kOther;
+  }
+  return FileStatus{kind, *identity};
+}
+
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry) {
+  // The folder's entries in the system's own order (NTFS keeps them in name order).
   const std::string pattern = path + "\\*.*";
   WIN32_FIND_DATAA entry{};
   const FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
@@ -63,16 +190,17 @@ bool ListFolder(const std::string& path,
   return true;
 }
 
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size) {
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                        FileId* identity) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
-  // A name such as "con.jpg" opens a device, not a file: it is not read, so nothing waits on it.
+  // A name such as "con.jpg" may open a device rather than a file: it is not read.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+  if (identity != nullptr) *identity = IdOf(file.get()).value_or(FileId{});
   std::size_t total = 0;
   while (total < size) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
+    const auto want = static_cast<DWORD>(std::min(size - total, kLargestRequest));
     DWORD got = 0;
     if (!ReadFile(file.get(), buffer + total, want, &got, nullptr) || got == 0) break;
     total += got;
@@ -80,44 +208,84 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   return total;
 }
 
-bool AppendToFile(const std::string& path, std::string_view text) {
-  const FileHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return false;
-  while (!text.empty()) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-    DWORD wrote = 0;
-    if (!WriteFile(file.get(), text.data(), want, &wrote, nullptr) || wrote == 0) break;
-    text.remove_prefix(wrote);
+AppendResult AppendLine(const std::string& path, std::string_view line) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return AppendResult::kCannotOpen;
+  // Other writers of the log (the window and the terminal at once) take the same lock, so the end
+  // seen here stays the end until the line is in.
+  const FarEndLock lock(file.get());
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &start, FILE_END)) {
+    return AppendResult::kNotWritten;
   }
-  return true;
+  if (WriteAll(file.get(), line)) return AppendResult::kWritten;
+  // A part of the line may be in: cut the file back to where the line began, so the next line
+  // never starts glued to half of this one.
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile = start;
+  SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end);
+  return AppendResult::kNotWritten;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  // Without MOVEFILE_REPLACE_EXISTING the call fails on an existing name (ERROR_ALREADY_EXISTS);
-  // on Windows the check and the rename are one step of the file system.
-  return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
+RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the call fails on an existing name: on Windows the check
+  // and the rename are one step of the file system, so nothing is ever replaced, not even in a
+  // race; nothing is ever removed either.
+  if (MoveFileExA(from.c_str(), to.c_str(), 0) != 0) return RenameResult::kRenamed;
+  const DWORD error = GetLastError();
+  if (IsNameTakenError(error)) return RenameResult::kNameTaken;
+  if (IsMissingError(error) && GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      IsMissingError(GetLastError())) {
+    return RenameResult::kSourceGone;
+  }
+  return RenameResult::kFailed;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
-  while (!bytes.empty()) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD wrote = 0;
-    if (!WriteFile(file.get(), bytes.data(), want, &wrote, nullptr) || wrote == 0) return false;
-    bytes.remove_prefix(wrote);
-  }
-  return true;
+  return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK && WriteAll(file.get(), bytes);
 }
 
 CreateFolderResult CreateFolder(const std::string& path) {
   if (CreateDirectoryA(path.c_str(), nullptr) != 0) return CreateFolderResult::kCreated;
   return GetLastError() == ERROR_ALREADY_EXISTS ? CreateFolderResult::kAlreadyExists
                                                 : CreateFolderResult::kFailed;
+}
+
+ResolvedPath ResolvePath(const std::string& path) {
+  const auto failed = [](DWORD error) {
+    ResolvedPath result;
+    result.error = IsMissingError(error) ? ResolveError::kNotFound : ResolveError::kOther;
+    result.systemText = SystemText(error);
+    return result;
+  };
+  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
+  // Windows resolves a path by its text: "." and ".." are taken away before any folder on the way
+  // is looked at, so a link's target plays no part, as for every program on this host.
+  std::string full(MAX_PATH, '\0');
+  DWORD length =
+      GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return failed(GetLastError());
+  full.resize(length);
+  // A drive's root keeps its separator; elsewhere a trailing one only says a folder is meant.
+  while (full.size() > 3 && EndsWithSeparator(full)) full.pop_back();
+
+  const std::string_view last = LastComponent(path);
+  const bool folderMeant = EndsWithSeparator(path) || last == "." || last == "..";
+  const DWORD attributes = GetFileAttributesA(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failed(GetLastError());
+  if (folderMeant && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ResolvedPath result;
+    result.error = ResolveError::kNotAFolder;
+    return result;
+  }
+  return ResolvedPath{std::move(full), ResolveError::kNone, {}};
 }
 
 std::optional<std::string> ExecutablePath() {

@@ -1,13 +1,43 @@
-// Terminal tests on Windows: a console (or a character device) on standard input and error.
+// The terminal on Windows: a console on standard input and error, and Ctrl-C and Ctrl-Break as
+// stop requests (closing the console window still ends the process at once).
 #include "platform/terminal.h"
 
-#include <io.h>
-#include <stdio.h>
+#include <windows.h>
+
+#include <atomic>
 
 namespace tokivo {
 
-bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+namespace {
 
-bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+std::atomic<bool> stopRequested{false};
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      stopRequested = true;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// A console, not merely a character device: the NUL device is one too.
+bool IsConsole(DWORD standardHandle) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
+
+bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
+void CatchStopRequests() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+bool StopWasRequested() { return stopRequested; }
 
 }  // namespace tokivo

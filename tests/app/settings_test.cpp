@@ -16,15 +16,15 @@ using SettingsTest = AppStateTest;
 
 TEST_F(SettingsTest, PreparesWorkBesideTheExecutableWithTheSeparatorDoubled) {
   EXPECT_EQ(PrepareWorkFolderFor(ExecutablePath()), 0);
-  EXPECT_EQ(g_MyLocationPath, BinFolder() + "/");
-  EXPECT_EQ(WorkFolder, BinFolder() + "//work");
+  EXPECT_EQ(g_MyLocationPath, BinFolder() + HostPath("/"));
+  EXPECT_EQ(WorkFolder, BinFolder() + HostPath("//work"));
   EXPECT_EQ(ListNames(BinFolder()), std::vector<std::string>{"work"});
-  EXPECT_EQ(SettingsFilePath(), BinFolder() + "//work/Tokivo.pref");
+  EXPECT_EQ(SettingsFilePath(), BinFolder() + HostPath("//work/Tokivo.pref"));
 
   // A second start finds the folder there and accepts it.
   WorkFolder.clear();
   EXPECT_EQ(PrepareWorkFolderFor(ExecutablePath()), 0);
-  EXPECT_EQ(WorkFolder, BinFolder() + "//work");
+  EXPECT_EQ(WorkFolder, BinFolder() + HostPath("//work"));
 }
 
 TEST_F(SettingsTest, FirstRunKeepsTheDefaultsAndSavesZeroOne) {
@@ -87,9 +87,9 @@ TEST_F(SettingsTest, LoadLeavesSettingsAloneWhenTheFileIsMissingOrAFolder) {
 }
 
 TEST_F(SettingsTest, PlainFileNamedWorkCountsAsPreparedButNothingIsReadOrWritten) {
-  WriteFile(BinFolder() + "/work", "not a folder");
+  WriteFile(BinFolder() + HostPath("/work"), "not a folder");
   EXPECT_EQ(PrepareWorkFolderFor(ExecutablePath()), 0);
-  EXPECT_EQ(WorkFolder, BinFolder() + "//work");
+  EXPECT_EQ(WorkFolder, BinFolder() + HostPath("//work"));
 
   Settings = SettingsRecord{1, 0};
   LoadSettings();
@@ -98,7 +98,7 @@ TEST_F(SettingsTest, PlainFileNamedWorkCountsAsPreparedButNothingIsReadOrWritten
 
   SaveSettings(Recorder());
   EXPECT_EQ(messages_, std::vector<std::string>{kSaveFailedText});
-  EXPECT_EQ(ReadFile(BinFolder() + "/work"), "not a folder");
+  EXPECT_EQ(ReadFile(BinFolder() + HostPath("/work")), "not a folder");
   EXPECT_EQ(ListNames(BinFolder()), std::vector<std::string>{"work"});
 }
 
@@ -122,17 +122,17 @@ TEST_F(SettingsTest, UnknownExecutablePathNeverPutsWorkAtTheRoot) {
   EXPECT_EQ(WorkFolder, "");
 
   // A location from before is kept when the path cannot be had.
-  g_MyLocationPath = BinFolder() + "/";
+  g_MyLocationPath = BinFolder() + HostPath("/");
   EXPECT_EQ(PrepareWorkFolderFor(std::nullopt), 0);
-  EXPECT_EQ(WorkFolder, BinFolder() + "//work");
+  EXPECT_EQ(WorkFolder, BinFolder() + HostPath("//work"));
 }
 
 TEST_F(SettingsTest, RealExecutableGetsItsOwnLocation) {
   // The test binary itself: its folder holds the work folder afterwards.
   ASSERT_EQ(PrepareWorkFolder(), 0);
   EXPECT_FALSE(g_MyLocationPath.empty());
-  EXPECT_EQ(g_MyLocationPath.back(), '/');
-  EXPECT_EQ(WorkFolder, g_MyLocationPath + "/work");
+  EXPECT_EQ(g_MyLocationPath.back(), kPathSeparator);
+  EXPECT_EQ(WorkFolder, g_MyLocationPath + HostPath("/work"));
 }
 
 }  // namespace

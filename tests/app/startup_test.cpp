@@ -21,7 +21,7 @@ TEST_F(StartUpTest, FirstRunStartsWithDefaultsAndEndsWithZeroOne) {
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(choices.suffixMode, 0);
   EXPECT_EQ(choices.logFlag, 1);
-  EXPECT_EQ(WorkFolder, BinFolder() + "//work");
+  EXPECT_EQ(WorkFolder, BinFolder() + HostPath("//work"));
 
   FinishRun(choices, Recorder());
   EXPECT_TRUE(messages_.empty());
@@ -68,7 +68,7 @@ TEST_F(StartUpTest, UncreatableWorkFolderShowsBothMessagesAndWritesNothing) {
 }
 
 TEST_F(StartUpTest, PlainFileNamedWorkStartsQuietlyAndFailsToSave) {
-  WriteFile(BinFolder() + "/work", "x");
+  WriteFile(BinFolder() + HostPath("/work"), "x");
   const Choices choices = StartUpFor(ExecutablePath(), Recorder()).choices;
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(choices.suffixMode, 0);
@@ -76,7 +76,7 @@ TEST_F(StartUpTest, PlainFileNamedWorkStartsQuietlyAndFailsToSave) {
 
   FinishRun(choices, Recorder());
   EXPECT_EQ(messages_, std::vector<std::string>{kSaveFailedText});
-  EXPECT_EQ(ReadFile(BinFolder() + "/work"), "x");
+  EXPECT_EQ(ReadFile(BinFolder() + HostPath("/work")), "x");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "engine/collect.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,12 +19,16 @@
 namespace tokivo {
 namespace {
 
+constexpr const char* kNoLinksHere = "this host makes no symbolic links";
+
 // The steps run on the host's own file system; progress goes nowhere.
 HostFileSystem hostFiles;
 BatchProgress noProgress;
 
 using test_support::FolderOfLength;
+using test_support::HostPath;
 using test_support::MakeFolders;
+using test_support::MakeSymbolicLink;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
@@ -116,13 +119,14 @@ TEST(CollectPathTest, DroppedFilesAreListedUnchangedWhenTheyAreJpg) {
 TEST(CollectPathTest, WalksFourLevelsBelowTheDroppedFolderAndNoFurther) {
   TempFolder temp;
   const std::string a = temp.Join("A");
-  WriteFile(a + "/x.jpg", "x");
-  WriteFile(a + "/B/C/D/E/y.jpg", "y");    // four levels below A
-  WriteFile(a + "/B/C/D/E/F/z.jpg", "z");  // five levels below A
-  WriteFile(a + "/B/not-a-photo.png", "p");
+  WriteFile(a + HostPath("/x.jpg"), "x");
+  WriteFile(a + HostPath("/B/C/D/E/y.jpg"), "y");    // four levels below A
+  WriteFile(a + HostPath("/B/C/D/E/F/z.jpg"), "z");  // five levels below A
+  WriteFile(a + HostPath("/B/not-a-photo.png"), "p");
 
   RenameBatch batch;
-  EXPECT_EQ(Sorted(CollectDropped({a}, batch)), Sorted({a + "/B/C/D/E/y.jpg", a + "/x.jpg"}));
+  EXPECT_EQ(Sorted(CollectDropped({a}, batch)),
+            Sorted({a + HostPath("/B/C/D/E/y.jpg"), a + HostPath("/x.jpg")}));
   EXPECT_EQ(batch.errorFlag, 0);
   ExpectListShape(batch);
 }
@@ -140,15 +144,20 @@ TEST(CollectPathTest, ACallAtTheDepthLimitDoesNothing) {
 }
 
 TEST(CollectPathTest, ASubFolderIsWalkedWhereTheListingMeetsIt) {
-  // A folder lists in byte order of its names: A.jpg, then the sub-folder S, then b.jpg.
+  // On POSIX a folder lists in byte order of its names: A.jpg, then the sub-folder S, then b.jpg.
+  // Windows keeps the file system's own order, which on NTFS (and under Wine) ignores case:
+  // A.jpg, b.jpg, then S.
   TempFolder temp;
   const std::string w = temp.Join("W");
-  WriteFile(w + "/b.jpg", "b");
-  WriteFile(w + "/S/inner.jpg", "s");
-  WriteFile(w + "/A.jpg", "a");
+  WriteFile(w + HostPath("/b.jpg"), "b");
+  WriteFile(w + HostPath("/S/inner.jpg"), "s");
+  WriteFile(w + HostPath("/A.jpg"), "a");
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({w}, batch),
-            (std::vector<std::string>{w + "/A.jpg", w + "/S/inner.jpg", w + "/b.jpg"}));
+  const std::vector<std::string> byteOrder = {w + HostPath("/A.jpg"), w + HostPath("/S/inner.jpg"),
+                                              w + HostPath("/b.jpg")};
+  const std::vector<std::string> caseless = {w + HostPath("/A.jpg"), w + HostPath("/b.jpg"),
+                                             w + HostPath("/S/inner.jpg")};
+  EXPECT_EQ(CollectDropped({w}, batch), kHasDriveLetters ? caseless : byteOrder);
 }
 
 TEST(CollectPathTest, LeadingFullStopsAreSkippedInsideFoldersOnly) {
@@ -198,8 +207,8 @@ TEST(CollectPathTest, TheSeparatorIsAlwaysAdded) {
   TempFolder temp;
   WriteFile(temp.Join("a.jpg"), "a");
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({temp.path() + "/"}, batch),
-            std::vector<std::string>{temp.path() + "//a.jpg"});
+  EXPECT_EQ(CollectDropped({temp.path() + HostPath("/")}, batch),
+            std::vector<std::string>{temp.path() + HostPath("//a.jpg")});
 }
 
 // A folder that is already being walked higher up on the branch is not entered again: a folder
@@ -207,22 +216,27 @@ TEST(CollectPathTest, TheSeparatorIsAlwaysAdded) {
 TEST(CollectPathTest, SymbolicLinkCyclesEndAtOnce) {
   TempFolder temp;
   const std::string a = temp.Join("A");
-  WriteFile(a + "/x.jpg", "x");
-  WriteFile(a + "/B/y.jpg", "y");
+  WriteFile(a + HostPath("/x.jpg"), "x");
+  WriteFile(a + HostPath("/B/y.jpg"), "y");
   for (int link = 0; link < 12; ++link) {
-    ASSERT_EQ(symlink(".", (a + "/L" + std::to_string(link)).c_str()), 0);
+    if (!MakeSymbolicLink(".", a + HostPath("/L") + std::to_string(link))) {
+      GTEST_SKIP() << kNoLinksHere;
+    }
   }
-  ASSERT_EQ(symlink("..", (a + "/B/up").c_str()), 0);
+  ASSERT_TRUE(MakeSymbolicLink("..", a + HostPath("/B/up")));
 
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({a}, batch), (std::vector<std::string>{a + "/B/y.jpg", a + "/x.jpg"}));
+  EXPECT_EQ(CollectDropped({a}, batch),
+            (std::vector<std::string>{a + HostPath("/B/y.jpg"), a + HostPath("/x.jpg")}));
 }
 
 // The same folder reached on two branches is walked on each: only cycles are cut.
 TEST(CollectPathTest, AFolderReachedByTwoBranchesIsWalkedTwice) {
   TempFolder temp;
   WriteFile(temp.Join("d/x.jpg"), "x");
-  ASSERT_EQ(symlink("d", temp.Join("e").c_str()), 0);
+  if (!MakeSymbolicLink("d", temp.Join("e"))) {
+    GTEST_SKIP() << kNoLinksHere;
+  }
   RenameBatch batch;
   EXPECT_EQ(CollectDropped({temp.path()}, batch),
             (std::vector<std::string>{temp.Join("d/x.jpg"), temp.Join("e/x.jpg")}));
@@ -230,29 +244,35 @@ TEST(CollectPathTest, AFolderReachedByTwoBranchesIsWalkedTwice) {
 
 // A folder whose own path is `length` bytes long, made of nested names under the temp folder.
 TEST(CollectPathTest, ComposedPathsOfTheLimitAreTakenAndLongerOnesRefused) {
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   TempFolder temp;
   const std::string folder = FolderOfLength(temp, 800);
   ASSERT_EQ(folder.size(), 800u);
-  // folder + "/" + name: 1023 bytes is the longest taken.
+  // folder + HostPath("/") + name: 1023 bytes is the longest taken.
   const std::string fits = std::string(1023 - 801 - 4, 'a') + ".jpg";
   const std::string tooLong = std::string(1024 - 801 - 4, 'b') + ".jpg";
-  WriteFile(folder + "/" + fits, "a");
-  WriteFile(folder + "/" + tooLong, "b");
+  WriteFile(folder + HostPath("/") + fits, "a");
+  WriteFile(folder + HostPath("/") + tooLong, "b");
 
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({folder}, batch), std::vector<std::string>{folder + "/" + fits});
+  EXPECT_EQ(CollectDropped({folder}, batch),
+            std::vector<std::string>{folder + HostPath("/") + fits});
   EXPECT_EQ(batch.errorFlag, 1);
   ExpectListShape(batch);
 }
 
 TEST(CollectPathTest, ASubFolderWhosePathIsTooLongIsRefusedAndTheWalkGoesOn) {
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   TempFolder temp;
   const std::string folder = FolderOfLength(temp, 900);
-  WriteFile(folder + "/" + std::string(200, 's') + "/deep.jpg", "s");
-  WriteFile(folder + "/near.jpg", "n");
+  WriteFile(folder + HostPath("/") + std::string(200, 's') + "/deep.jpg", "s");
+  WriteFile(folder + HostPath("/near.jpg"), "n");
 
   RenameBatch batch;
-  EXPECT_EQ(CollectDropped({folder}, batch), std::vector<std::string>{folder + "/near.jpg"});
+  EXPECT_EQ(CollectDropped({folder}, batch),
+            std::vector<std::string>{folder + HostPath("/near.jpg")});
   EXPECT_EQ(batch.errorFlag, 1);
 }
 
@@ -274,12 +294,14 @@ TEST(CollectPathTest, ADroppedPathTooLongRaisesTheNoteOnlyForAJpg) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder temp;
-    const std::string path = FolderOfLength(temp, 1100) + "/" + row.lastName;
+    const std::string path = FolderOfLength(temp, 1100) + HostPath("/") + row.lastName;
     if (row.made != nullptr && std::string(row.made) == "file") WriteFile(path, "bytes");
     if (row.made != nullptr && std::string(row.made) == "folder") MakeFolders(path);
     RenameBatch batch;
     EXPECT_EQ(CollectDropped({path}, batch), std::vector<std::string>{});
-    EXPECT_EQ(batch.errorFlag, row.errorFlag);
+    // Where the host's calls cannot reach such a path, it is one that cannot be read: nothing is
+    // taken and nothing refused.
+    EXPECT_EQ(batch.errorFlag, test_support::kOverlongPathsReachable ? row.errorFlag : 0);
   }
 }
 

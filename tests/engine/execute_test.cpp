@@ -18,11 +18,19 @@ namespace tokivo {
 namespace {
 
 using test_support::FileExists;
+using test_support::HostLines;
+using test_support::HostPath;
 using test_support::ListNames;
 using test_support::MakeFolders;
 using test_support::ReadFile;
 using test_support::TempFolder;
 using test_support::WriteFile;
+
+// `text` as a regular expression that matches exactly it (a Windows path holds backslashes).
+std::string Literal(const std::string& text) {
+  static const std::regex special(R"([\\^$.|?*+()\[\]{}])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
 
 RenameEntry Entry(bool ready, const std::string& source, const std::string& target) {
   RenameEntry entry;
@@ -71,7 +79,7 @@ TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(FormatLogLine(row.entry, row.renamed, row.time), row.line);
+    EXPECT_EQ(FormatLogLine(row.entry, row.renamed, row.time), HostLines(row.line));
   }
 }
 
@@ -81,9 +89,9 @@ TEST(FormatLogLineTest, LongPathsAreWrittenWhole) {
       Entry(true, folder + std::string(1500, 's') + ".jpg", folder + "20090118_102223.jpg");
   const LocalTime time{2009, 1, 18, 10, 22, 23};
   EXPECT_EQ(FormatLogLine(entry, true, time),
-            entry.sourcePath + " -> 20090118_102223.jpg / 2009. 1.18 10:22:23\n");
+            entry.sourcePath + HostLines(" -> 20090118_102223.jpg / 2009. 1.18 10:22:23\n"));
   EXPECT_EQ(FormatLogLine(entry, false, time),
-            "# Error! " + entry.sourcePath + " / 2009. 1.18 10:22:23\n");
+            "# Error! " + entry.sourcePath + HostLines(" / 2009. 1.18 10:22:23\n"));
 }
 
 // A list of entries on real files in a temp folder, and a work folder for the log.
@@ -99,8 +107,8 @@ class ExecuteRenamesTest : public ::testing::Test {
     auto& entries = batch.list->entries;
     RenameEntry& entry = entries.back();
     entry.ready = ready;
-    entry.sourcePath = photos + "/" + name;
-    entry.targetPath = targetName.empty() ? "" : photos + "/" + targetName;
+    entry.sourcePath = photos + HostPath("/") + name;
+    entry.targetPath = targetName.empty() ? "" : photos + HostPath("/") + targetName;
     entry.scannedFile = files.IdentityOf(entry.sourcePath);  // as the scan records it
     entries.emplace_back();
     ++batch.entryCount;
@@ -108,10 +116,10 @@ class ExecuteRenamesTest : public ::testing::Test {
 
   // Three entries: one never planned, one renamed, one whose target name is taken.
   void ThreeEntries() {
-    WriteFile(photos + "/nodate.jpg", "no date");
-    WriteFile(photos + "/IMG_2.jpg", "second");
-    WriteFile(photos + "/IMG_3.jpg", "third");
-    WriteFile(photos + "/20100101_000000.jpg", "already there");
+    WriteFile(photos + HostPath("/nodate.jpg"), "no date");
+    WriteFile(photos + HostPath("/IMG_2.jpg"), "second");
+    WriteFile(photos + HostPath("/IMG_3.jpg"), "third");
+    WriteFile(photos + HostPath("/20100101_000000.jpg"), "already there");
     Add("nodate.jpg", false, "");
     Add("IMG_2.jpg", true, "20090118_102223.jpg");
     Add("IMG_3.jpg", true, "20100101_000000.jpg");
@@ -123,12 +131,12 @@ class ExecuteRenamesTest : public ::testing::Test {
     EXPECT_EQ(ListNames(photos),
               (std::vector<std::string>{"20090118_102223.jpg", "20100101_000000.jpg", "IMG_3.jpg",
                                         "nodate.jpg"}));
-    EXPECT_EQ(ReadFile(photos + "/20090118_102223.jpg"), "second");
-    EXPECT_EQ(ReadFile(photos + "/20100101_000000.jpg"), "already there");
-    EXPECT_EQ(ReadFile(photos + "/IMG_3.jpg"), "third");
+    EXPECT_EQ(ReadFile(photos + HostPath("/20090118_102223.jpg")), "second");
+    EXPECT_EQ(ReadFile(photos + HostPath("/20100101_000000.jpg")), "already there");
+    EXPECT_EQ(ReadFile(photos + HostPath("/IMG_3.jpg")), "third");
   }
 
-  std::string LogPath() const { return work + "/" + kRenameLogName; }
+  std::string LogPath() const { return work + HostPath("/") + kRenameLogName; }
 
   TempFolder temp;
   std::string photos = temp.Join("photos");
@@ -152,13 +160,15 @@ TEST_F(ExecuteRenamesTest, CountsEveryEntryAndNeverReplacesAFile) {
     told.emplace_back(call.done, call.total);
   }
   EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
-  const std::string time = R"( / \d{4}\.[ 1]\d\.[ 123]\d [ 12]\d:[ 1-5]\d:[ 1-6]\d\n)";
+  const std::string time =
+      R"( / \d{4}\.[ 1]\d\.[ 123]\d [ 12]\d:[ 1-5]\d:[ 1-6]\d)" + std::string(kLineEnd);
+  const auto path = [&](const std::string& name) { return Literal(photos + HostPath("/") + name); };
   const std::regex expected(
       "an earlier line\n"  //
       "# Error! " +
-      photos + "/nodate\\.jpg" + time +                          //
-      photos + "/IMG_2\\.jpg -> 20090118_102223\\.jpg" + time +  //
-      "# Error! " + photos + "/IMG_3\\.jpg" + time);
+      path("nodate.jpg") + time +                                      //
+      path("IMG_2.jpg") + Literal(" -> 20090118_102223.jpg") + time +  //
+      "# Error! " + path("IMG_3.jpg") + time);
   const std::string log = ReadFile(LogPath());
   EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
@@ -216,13 +226,13 @@ TEST_F(ExecuteRenamesTest, AnEmptyListDoesNothing) {
 }
 
 TEST_F(ExecuteRenamesTest, TheBlankEndEntryIsNeverRenamed) {
-  WriteFile(photos + "/a.jpg", "a");
-  WriteFile(photos + "/b.jpg", "b");
+  WriteFile(photos + HostPath("/a.jpg"), "a");
+  WriteFile(photos + HostPath("/b.jpg"), "b");
   Add("a.jpg", true, "x.jpg");
   RenameEntry& end = batch.list->entries.back();
   end.ready = true;
-  end.sourcePath = photos + "/b.jpg";
-  end.targetPath = photos + "/y.jpg";
+  end.sourcePath = photos + HostPath("/b.jpg");
+  end.targetPath = photos + HostPath("/y.jpg");
 
   ExecuteRenames(batch, files, work, progress);
 

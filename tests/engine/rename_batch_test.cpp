@@ -22,6 +22,8 @@ namespace tokivo {
 namespace {
 
 using test_support::FileExists;
+using test_support::HostLines;
+using test_support::HostPath;
 using test_support::JpegWithDates;
 using test_support::ListNames;
 using test_support::MakeFolders;
@@ -83,10 +85,9 @@ TEST(RenameListingTest, ShowsFileNamesOnlyAndEveryEntry) {
   entries[1].ready = true;
   entries[1].targetPath = "/b/20090118_102223_a.JPG";
   entries[3].targetPath = "/never/listed.jpg";  // the blank end entry
-  EXPECT_EQ(BuildRenameListing(batch),
-            "IMG_1.JPG -> 20090118_102223.JPG\n"
-            "IMG_1.JPG -> 20090118_102223_a.JPG\n"
-            "nodate.jpg -> \n");
+  EXPECT_EQ(BuildRenameListing(batch), HostLines("IMG_1.JPG -> 20090118_102223.JPG\n"
+                                                 "IMG_1.JPG -> 20090118_102223_a.JPG\n"
+                                                 "nodate.jpg -> \n"));
 
   RenameBatch empty;
   EXPECT_EQ(BuildRenameListing(empty), "");
@@ -104,10 +105,11 @@ class RunRenameBatchTest : public ::testing::Test {
     WriteFile(path, bytes);
     return path;
   }
-  std::string Log() { return ReadFile(work + "/" + kRenameLogName); }
+  std::string Log() { return ReadFile(work + HostPath("/") + kRenameLogName); }
   // A photo whose path is too long for an entry: it has to be refused.
   std::string TooLongPhoto() {
-    const std::string path = test_support::FolderOfLength(temp, kMaxPathBytes + 1) + "/x.jpg";
+    const std::string path =
+        test_support::FolderOfLength(temp, kMaxPathBytes + 1) + HostPath("/x.jpg");
     WriteFile(path, Dated("2009:01:18 10:22:23"));
     return path;
   }
@@ -146,7 +148,7 @@ TEST_F(RunRenameBatchTest, CancelAtTheFirstQuestionTouchesNothing) {
   ASSERT_EQ(batch.list->entries.size(), 2u);
   EXPECT_EQ(batch.list->entries[0].sourcePath, "/left/by/an/earlier/batch.jpg");
   EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
-  EXPECT_FALSE(FileExists(work + "/" + kRenameLogName));
+  EXPECT_FALSE(FileExists(work + HostPath("/") + kRenameLogName));
 }
 
 TEST_F(RunRenameBatchTest, ADropWithoutJpgFilesShowsAnEmptyListing) {
@@ -175,17 +177,18 @@ TEST_F(RunRenameBatchTest, UndatedFilesAreListedAndCountedAsNotRenamed) {
 
   RunRenameBatch(batch, host, drop.drop, files, work);
 
-  EXPECT_EQ(host.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                               "ConfirmListing a.jpg -> _001\nb.jpg -> _002\n", "BeginBusy",
-                               "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
-                               "コのファイルはリネームできなかったのだ。",
-                               "EndBusy", "EndBusy"}));
+  EXPECT_EQ(host.calls,
+            (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                   "ConfirmListing " + HostLines("a.jpg -> _001\nb.jpg -> _002\n"), "BeginBusy",
+                   "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
+                   "コのファイルはリネームできなかったのだ。",
+                   "EndBusy", "EndBusy"}));
   EXPECT_EQ(batch.renamedCount, 0);
   EXPECT_EQ(batch.failedCount, 2);
   EXPECT_EQ(ListNames(photos), (Calls{"a.jpg", "b.jpg"}));
   const std::string log = Log();
   EXPECT_EQ(log.find("# Error! " + a + " / "), 0u) << log;
-  EXPECT_NE(log.find("\n# Error! " + b + " / "), std::string::npos) << log;
+  EXPECT_NE(log.find(HostLines("\n# Error! ") + b + " / "), std::string::npos) << log;
 }
 
 TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
@@ -199,16 +202,19 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
 
     RunRenameBatch(batch, declining, drop.drop, files, work);
 
-    EXPECT_EQ(declining.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                                      "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
+    EXPECT_EQ(declining.calls,
+              (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                     "ConfirmListing " + HostLines("a.jpg -> 20090118_102223.jpg\n"), "EndBusy"}));
     EXPECT_EQ(drop.releases, 1);
     EXPECT_FALSE(batch.list.has_value());
     EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
-    EXPECT_FALSE(FileExists(work + "/" + kRenameLogName));
+    EXPECT_FALSE(FileExists(work + HostPath("/") + kRenameLogName));
   }
 }
 
 TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
   const std::string tooLong = TooLongPhoto();
   CountedDrop drop({tooLong, "", a});
@@ -217,7 +223,7 @@ TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
 
   EXPECT_EQ(host.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                   "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "BeginBusy",
+                   "ConfirmListing " + HostLines("a.jpg -> 20090118_102223.jpg\n"), "BeginBusy",
                    "Report 1 コのファイルをリネームしたのだ。",
                    std::string("ReportError ") + kErrorNoteText, "EndBusy", "EndBusy"}));
   EXPECT_EQ(host.busyDepthAtReports, (std::vector<int>{2, 2}));
@@ -226,6 +232,8 @@ TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
 }
 
 TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   const std::string a = Photo("a.jpg", Dated("2009:01:18 10:22:23"));
   const std::string b = Photo("b.jpg", Dated("2010:02:03 04:05:06"));
   CountedDrop first({a, TooLongPhoto()});
@@ -238,7 +246,7 @@ TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
 
   EXPECT_EQ(second.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                   "ConfirmListing b.jpg -> 20100203_040506.jpg\n", "BeginBusy",
+                   "ConfirmListing " + HostLines("b.jpg -> 20100203_040506.jpg\n"), "BeginBusy",
                    "Report 1 コのファイルをリネームしたのだ。", "EndBusy", "EndBusy"}));
   EXPECT_EQ(batch.errorFlag, 0);
   EXPECT_EQ(batch.renamedCount, 1);
@@ -293,7 +301,8 @@ TEST_F(RunRenameBatchTest, AFileReachedTwiceIsRenamedOnce) {
 
   ASSERT_GE(host.calls.size(), 7u);
   EXPECT_EQ(host.calls[4],
-            "ConfirmListing a.jpg -> 20090118_102223.jpg\na.jpg -> 20090118_102223_a.jpg\n");
+            "ConfirmListing " +
+                HostLines("a.jpg -> 20090118_102223.jpg\na.jpg -> 20090118_102223_a.jpg\n"));
   EXPECT_EQ(host.calls[6],
             "Report 1 コのファイルをリネームしたのだ。しかし、\n1 "
             "コのファイルはリネームできなかったのだ。");
@@ -352,7 +361,7 @@ TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
     RunRenameBatch(whole, scripted, drop.drop, files, work);
 
     EXPECT_EQ(scripted.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                                     std::string("ConfirmListing ") + row.listing, "BeginBusy",
+                                     "ConfirmListing " + HostLines(row.listing), "BeginBusy",
                                      "Report 4 コのファイルをリネームしたのだ。しかし、\n1 "
                                      "コのファイルはリネームできなかったのだ。",
                                      "EndBusy", "EndBusy"}));
@@ -369,7 +378,7 @@ TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
     EXPECT_EQ(scripted.ProgressCount(BatchStage::kRename), 5);
 
     // One log line per entry, in listing order.
-    const std::string log = ReadFile(work + "/" + kRenameLogName);
+    const std::string log = ReadFile(work + HostPath("/") + kRenameLogName);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < log.size();) {
       const std::size_t end = log.find('\n', start);

@@ -3,15 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 namespace tokivo::test_support {
 
 std::string TempFolder::Join(std::string_view relative) const {
   // With the host's separator, so that a joined path reads as the paths the program composes.
-  std::string path = path_ + kPathSeparator;
-  for (const char byte : relative) path += byte == '/' ? kPathSeparator : byte;
+  return path_ + kPathSeparator + HostPath(relative);
+}
+
+std::string HostPath(std::string_view slashed) {
+  std::string path(slashed);
+  std::replace(path.begin(), path.end(), '/', kPathSeparator);
   return path;
+}
+
+std::string HostLines(std::string_view text) {
+  std::string lines;
+  for (const char byte : text) {
+    if (byte == '\n') {
+      lines += kLineEnd;
+    } else {
+      lines += byte;
+    }
+  }
+  return lines;
 }
 
 std::string FolderOfLength(const TempFolder& temp, std::size_t length) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
+
 namespace tokivo::test_support {
 
 // A fresh folder under the system's temp folder, removed with everything in it on destruction.
@@ -32,9 +34,26 @@ bool FileExists(const std::string& path);
 // Names in a folder, sorted, "." and ".." left out.
 std::vector<std::string> ListNames(const std::string& folder);
 void MakeFolders(const std::string& path);
+// A path written with slashes, in the host's separators (on Windows every "/" becomes "\"), as
+// the program composes paths.
+std::string HostPath(std::string_view slashed);
+// A text whose lines end in "\n", with the host's line ends (CR LF on Windows), as the rename
+// listing and the rename log end their lines.
+std::string HostLines(std::string_view text);
+// Makes `link` a symbolic link to `target` (relative to the link's folder, or absolute). False
+// where the host makes none (Wine's links do nothing): the test then has nothing to show. On POSIX
+// a failure also fails the test.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
 // Makes a folder below `temp` whose path is exactly `length` bytes long (folders of 200 bytes and
 // one of the rest), and returns its path.
 std::string FolderOfLength(const TempFolder& temp, std::size_t length);
+
+// Whether the host's calls reach a path longer than an entry's 1023 bytes. The ANSI calls of
+// Windows stop at 260 bytes: such a path is only ever one that cannot be read there, and a test of
+// how it is refused has nothing to show (the Windows tests cover the 260-byte limit instead).
+inline constexpr bool kOverlongPathsReachable = !kHasDriveLetters;
+inline constexpr const char* kOverlongPathsUnreachable =
+    "the ANSI calls stop at 260 bytes, long before an entry's 1023";
 
 // A small JPEG-like file body: SOI, an APP1 "Exif" segment holding the given date texts (each
 // 19 bytes, NUL-terminated as a camera writes them), padding to `size` bytes, EOI.

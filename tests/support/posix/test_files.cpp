@@ -1,7 +1,10 @@
 // Test fixtures on a POSIX host, through the standard library's file system.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +78,12 @@ std::vector<std::string> ListNames(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+  if (symlink(target.c_str(), link.c_str()) == 0) return true;
+  ADD_FAILURE() << "cannot link " << link << " to " << target << ": " << std::strerror(errno);
+  return false;
 }
 
 }  // namespace tokivo::test_support

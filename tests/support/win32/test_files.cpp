@@ -171,4 +171,22 @@ std::vector<std::string> ListNames(const std::string& folder) {
   return names;
 }
 
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+  const std::size_t folderEnd = FolderEnd(link);
+  const std::string seen =
+      (target.size() >= 2 && target[1] == ':') ? target : link.substr(0, folderEnd) + target;
+  const DWORD targetAttributes = GetFileAttributesW(Wide(seen).c_str());
+  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
+      (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  }
+  std::wstring wideTarget = Wide(target);
+  if (wideTarget.rfind(L"\\\\?\\", 0) == 0) wideTarget.erase(0, 4);
+  CreateSymbolicLinkW(Wide(link).c_str(), wideTarget.c_str(), flags);
+  // Wine reports success and makes nothing: only a link that is there counts.
+  const DWORD attributes = GetFileAttributesW(Wide(link).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace tokivo::test_support
