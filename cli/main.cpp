@@ -12,6 +12,7 @@
 #include "cli/not_renamed_report.h"
 #include "cli/terminal_host.h"
 #include "engine/rename_batch.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 
@@ -41,7 +42,7 @@ int Run(const std::vector<std::string>& args) {
       std::cout << "tokivo-cli " << TOKIVO_VERSION << '\n';
       return kExitDone;
     case CommandLine::Action::kUsageError:
-      std::cerr << "tokivo-cli: " << line.error << '\n' << tokivo::UsageText();
+      std::cerr << "tokivo-cli: " << line.error << '\n' << tokivo::HostText(tokivo::UsageText());
       return kExitUsage;
     case CommandLine::Action::kRun:
       break;
@@ -49,8 +50,8 @@ int Run(const std::vector<std::string>& args) {
   tokivo::CatchStopRequests();
 
   // Start-up as the window's; the settings file is read here and never written by this program.
-  const tokivo::StartUpResult start =
-      tokivo::StartUp([](const std::string& text) { std::cerr << text << std::endl; });
+  const tokivo::StartUpResult start = tokivo::StartUp(
+      [](const std::string& text) { std::cerr << tokivo::HostText(text) << std::endl; });
 
   // Every PATH as the file system resolves it; one that cannot be taken is told and left out.
   bool pathRefused = false;
@@ -58,7 +59,8 @@ int Run(const std::vector<std::string>& args) {
   for (const std::string& argument : line.paths) {
     tokivo::DroppedPath dropped = tokivo::DroppedPathFrom(argument);
     if (!dropped.error.empty()) {
-      std::cerr << "tokivo-cli: " << tokivo::EscapeName(argument) << ": " << dropped.error << '\n';
+      std::cerr << "tokivo-cli: " << tokivo::EscapeName(argument) << ": "
+                << tokivo::HostText(dropped.error) << '\n';
       pathRefused = true;
       continue;
     }

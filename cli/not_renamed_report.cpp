@@ -2,6 +2,7 @@
 #include "cli/not_renamed_report.h"
 
 #include "engine/escape.h"
+#include "platform/code_page.h"
 
 namespace tokivo {
 
@@ -36,9 +37,11 @@ std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
   if (notRenamed.empty()) {
     return {};
   }
-  std::string report = "リネームできなかったファイル / not renamed:\n";
+  // The program's words in the host's code page; the paths as the bytes they are.
+  std::string report = HostText("リネームできなかったファイル / not renamed:") + "\n";
   for (const NotRenamed& entry : notRenamed) {
-    report += "  " + EscapeName(entry.sourcePath) + " (" + ReasonText(entry.reason) + ")\n";
+    report +=
+        "  " + EscapeName(entry.sourcePath) + " (" + HostText(ReasonText(entry.reason)) + ")\n";
   }
   return report;
 }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/code_page.h"
+#include "platform/host.h"
+
 namespace tokivo {
 
 namespace {
@@ -21,6 +24,22 @@ const char* StageLabel(BatchStage stage) {
       return "リネームしています / renaming";
   }
   return "";
+}
+
+// A text of the host's line ends as a C stream takes it: "\n" ends a line, and on Windows the
+// stream's text mode writes it as CR LF.
+std::string StreamLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.substr(at, kLineEnd.size()) == kLineEnd) {
+      lines += '\n';
+      at += kLineEnd.size();
+    } else {
+      lines += text[at++];
+    }
+  }
+  return lines;
 }
 
 bool IsYes(std::string answer) {
@@ -42,34 +61,34 @@ bool TerminalHost::AskOkCancel(const std::string& text) {
   if (options_.yes || options_.dryRun) {
     return true;
   }
-  return Ask(text + " [y/N]: ");
+  return Ask(HostText(text) + " [y/N]: ");
 }
 
 int TerminalHost::ConfirmListing(const std::string& listing) {
   ClearProgress();
-  out_ << listing << std::flush;
+  out_ << StreamLines(listing) << std::flush;
   if (options_.dryRun) {
     return 0;
   }
   if (options_.yes) {
     return 1;
   }
-  return Ask(kConfirmText) ? 1 : 0;
+  return Ask(HostText(kConfirmText)) ? 1 : 0;
 }
 
 void TerminalHost::Report(const std::string& text) {
   ClearProgress();
-  out_ << text << '\n' << std::flush;
+  out_ << HostText(text) << '\n' << std::flush;
 }
 
 void TerminalHost::ReportError(const std::string& text) {
   ClearProgress();
-  err_ << text << '\n' << std::flush;
+  err_ << HostText(text) << '\n' << std::flush;
 }
 
 void TerminalHost::ReportWarning(const std::string& text) {
   ClearProgress();
-  err_ << text << '\n' << std::flush;
+  err_ << HostText(text) << '\n' << std::flush;
 }
 
 void TerminalHost::Progress(BatchStage stage, int64_t done, int64_t total) {
@@ -85,7 +104,7 @@ void TerminalHost::Progress(BatchStage stage, int64_t done, int64_t total) {
   if (progressShown_ && stage == progressStage_ && done - progressDone_ < kProgressStep && !last) {
     return;
   }
-  err_ << "\r\x1b[K" << StageLabel(stage) << ' ' << done;
+  err_ << "\r\x1b[K" << HostText(StageLabel(stage)) << ' ' << done;
   if (total > 0) {
     err_ << " / " << total;
   }
@@ -103,8 +122,11 @@ bool TerminalHost::Ask(const std::string& question) {
   if (StopRequested()) {
     err_ << '\n';
   } else if (!options_.inputIsTerminal) {
-    err_ << "n\n(標準入力が端末ではありません。--yes で質問を省けます / standard input is not "
-            "a terminal; --yes skips the questions)\n";
+    err_ << "n\n"
+         << HostText(
+                "(標準入力が端末ではありません。--yes で質問を省けます / standard input is "
+                "not a terminal; --yes skips the questions)")
+         << '\n';
   } else {
     std::string answer;
     if (std::getline(in_, answer) && !StopRequested()) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+#include "platform/host.h"
+
 namespace tokivo {
 namespace {
 
@@ -45,12 +48,15 @@ TEST(TerminalHostTest, AnswersFromTheTerminal) {
     const bool yes = terminal.host.AskOkCancel("本当に実行するのけ？");
     EXPECT_EQ(yes, row.firstYes);
     if (yes) {
-      EXPECT_EQ(terminal.host.ConfirmListing("a.jpg -> b.jpg\n"), row.confirmed ? 1 : 0);
+      // The listing comes in the host's line ends and goes to a stream that ends lines in "\n".
+      EXPECT_EQ(terminal.host.ConfirmListing(std::string("a.jpg -> b.jpg") + std::string(kLineEnd)),
+                row.confirmed ? 1 : 0);
       EXPECT_EQ(terminal.out.str(), "a.jpg -> b.jpg\n");
     }
     EXPECT_EQ(terminal.host.declined(), !row.confirmed);
-    EXPECT_EQ(terminal.err.str().rfind("本当に実行するのけ？ [y/N]: ", 0), 0u);
-    EXPECT_EQ(terminal.err.str().find(kConfirmText) != std::string::npos, yes);
+    // The program's words in the host's code page.
+    EXPECT_EQ(terminal.err.str().rfind(HostText("本当に実行するのけ？ [y/N]: "), 0), 0u);
+    EXPECT_EQ(terminal.err.str().find(HostText(kConfirmText)) != std::string::npos, yes);
   }
 }
 
@@ -90,7 +96,7 @@ TEST(TerminalHostTest, ReportsGoToStdoutAndErrorsToStderr) {
   EXPECT_EQ(terminal.host.ReadLogCheckBox(), 2);
   terminal.host.Report("1 コ\n2 コ");
   terminal.host.ReportError("oops");
-  EXPECT_EQ(terminal.out.str(), "1 コ\n2 コ\n");
+  EXPECT_EQ(terminal.out.str(), HostText("1 コ\n2 コ\n"));
   EXPECT_EQ(terminal.err.str(), "oops\n");
 }
 

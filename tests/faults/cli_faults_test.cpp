@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "tests/faults/fault_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -213,6 +214,12 @@ TEST_F(CliFaults, Cp932HostKeepsEveryFileInItsFolder) {
   EXPECT_TRUE(FileExists(Photo("\xE3\x81\x82/20090118_102225.jpg")));
   EXPECT_TRUE(FileExists(Photo("p\x81/q\x9F/20090118_102226.jpg")));
   EXPECT_TRUE(FileExists(Photo("20090118_102227.jpg")));
+  // The program's words leave in cp932 beside the names, which pass as the bytes they are.
+  const std::string summary = "5 コのファイルをリネームしたのだ。";
+  EXPECT_NE(result.out.find(TextInCodePage(summary, CodePage::kCp932)), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find(summary), std::string::npos);
+  EXPECT_NE(result.out.find("\x95\x5C.jpg -> 20090118_102224.jpg\n"), std::string::npos);
 }
 
 // Ctrl-C or a termination request while a long batch renames: the batch ends after the file at
