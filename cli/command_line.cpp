@@ -89,7 +89,7 @@ std::string HelpText(const std::string& workFolder) {
              "  ") +
          folderJa +
          HostText(
-             "\n"
+             std::string("\n") +
              "にあります。インストールしたものでは ${XDG_STATE_HOME:-$HOME/.local/state}/tokivo、\n"
              "それ以外ではプログラムの横の work です。\n"
              "\n"
