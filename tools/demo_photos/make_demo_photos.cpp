@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "cli/demo_photos.h"
+#include "tools/demo_photos/demo_photos.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/demo_photos.h"
+#include "tools/demo_photos/demo_photos.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The demo photos: small real JPEGs of our own making.
-#include "cli/demo_photos.h"
+#include "tools/demo_photos/demo_photos.h"
 
 #include <algorithm>
 #include <array>

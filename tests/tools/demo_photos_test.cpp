@@ -1,5 +1,5 @@
 // The demo photos: well-formed JPEGs whose Exif dates name them as the demo promises.
-#include "cli/demo_photos.h"
+#include "tools/demo_photos/demo_photos.h"
 
 #include <gtest/gtest.h>
 
