@@ -1,12 +1,13 @@
-// The demo photos: well-formed JPEGs whose Exif dates name them as the demo promises.
+// The demo photos: JPEGs that libjpeg-turbo decodes, with our Exif block right after SOI, whose
+// dates name them as the demo promises.
 #include "tools/demo_photos/demo_photos.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,7 +16,7 @@
 #include "tests/cli/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace tokivo {
+namespace tokivo::tools {
 namespace {
 
 uint32_t BigU16(const std::string& bytes, std::size_t at) {
@@ -30,33 +31,46 @@ uint32_t LittleU32(const std::string& bytes, std::size_t at) {
   return LittleU16(bytes, at) | (LittleU16(bytes, at + 2) << 16);
 }
 
-// The segments of a JPEG up to the scan, by marker; nothing when the chain is broken.
-std::optional<std::map<int, std::string>> Segments(const std::string& jpeg) {
-  std::map<int, std::string> segments;
+struct Segment {
+  int marker;
+  std::string body;  // after the marker and the length
+};
+
+// The segments of a JPEG from SOI up to and with the scan header, in file order; empty when the
+// chain is broken, the entropy-coded data holds an unstuffed 0xFF or EOI does not close it.
+std::vector<Segment> Segments(const std::string& jpeg) {
   if (jpeg.size() < 4 || jpeg.compare(0, 2, "\xFF\xD8") != 0 ||
       jpeg.compare(jpeg.size() - 2, 2, "\xFF\xD9") != 0) {
-    return std::nullopt;
+    return {};
   }
+  std::vector<Segment> segments;
   std::size_t at = 2;
   while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
     const int marker = static_cast<uint8_t>(jpeg[at + 1]);
     const uint32_t length = BigU16(jpeg, at + 2);
-    if (at + 2 + length > jpeg.size()) {
-      return std::nullopt;
+    if (length < 2 || at + 2 + length > jpeg.size()) {
+      return {};
     }
-    segments[marker] = jpeg.substr(at + 4, length - 2);
+    segments.push_back({marker, jpeg.substr(at + 4, length - 2)});
     at += 2 + length;
     if (marker == 0xDA) {
-      // Entropy-coded data: every 0xFF byte is stuffed, up to the closing EOI.
       for (; at + 2 < jpeg.size(); ++at) {
         if (static_cast<uint8_t>(jpeg[at]) == 0xFF && jpeg[at + 1] != '\0') {
-          return std::nullopt;
+          return {};
         }
       }
       return segments;
     }
   }
-  return std::nullopt;
+  return {};
+}
+
+int Count(const std::vector<Segment>& segments, int marker) {
+  int count = 0;
+  for (const Segment& segment : segments) {
+    count += segment.marker == marker ? 1 : 0;
+  }
+  return count;
 }
 
 // The ASCII value of a tag in a little-endian TIFF IFD at `ifd`.
@@ -85,17 +99,48 @@ uint32_t LongTag(const std::string& tiff, uint32_t ifd, uint16_t tag) {
   return 0;
 }
 
-TEST(DemoPhotosTest, WellFormedJpegsWithTheirDatesInTheExifBlock) {
-  const std::vector<DemoPhoto> photos = DemoPhotos();
-  ASSERT_EQ(photos.size(), 5u);
+struct DecompressorDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+TEST(DemoPhotosTest, LibjpegTurboPicturesWithOurExifBlockFirst) {
+  std::string error;
+  const std::vector<DemoPhoto> photos = DemoPhotos(&error);
+  ASSERT_EQ(photos.size(), 5u) << error;
+  const std::unique_ptr<void, DecompressorDeleter> decompressor(tjInitDecompress());
+  ASSERT_NE(decompressor, nullptr);
   for (const DemoPhoto& photo : photos) {
     SCOPED_TRACE(photo.name);
-    const auto segments = Segments(photo.bytes);
-    ASSERT_TRUE(segments.has_value());
-    for (int marker : {0xE1, 0xDB, 0xC0, 0xC4, 0xDA}) {
-      EXPECT_EQ(segments->count(marker), 1u) << marker;
-    }
-    const std::string& app1 = segments->at(0xE1);
+    const std::vector<Segment> segments = Segments(photo.bytes);
+    ASSERT_GE(segments.size(), 2u);
+    // Ours first, as a camera writes it, then libjpeg-turbo's JFIF header and its baseline
+    // tables, frame and scan.
+    EXPECT_EQ(segments[0].marker, 0xE1);
+    EXPECT_EQ(segments[1].marker, 0xE0);
+    EXPECT_EQ(segments[1].body.compare(0, 5, std::string("JFIF\0", 5)), 0);
+    EXPECT_EQ(Count(segments, 0xE1), 1);
+    EXPECT_EQ(Count(segments, 0xC0), 1);
+    EXPECT_GE(Count(segments, 0xDB), 1);
+    EXPECT_GE(Count(segments, 0xC4), 1);
+    EXPECT_EQ(segments.back().marker, 0xDA);
+
+    // The Exif block does not disturb the picture.
+    int width = 0, height = 0, subsampling = -1, colourspace = -1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
+    ASSERT_EQ(tjDecompressHeader3(decompressor.get(), bytes, photo.bytes.size(), &width, &height,
+                                  &subsampling, &colourspace),
+              0)
+        << tjGetErrorStr2(decompressor.get());
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 64);
+    EXPECT_EQ(subsampling, TJSAMP_422);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 3));
+    EXPECT_EQ(tjDecompress2(decompressor.get(), bytes, photo.bytes.size(), pixels.data(), width, 0,
+                            height, TJPF_RGB, TJFLAG_STOPONWARNING),
+              0)
+        << tjGetErrorStr2(decompressor.get());
+
+    const std::string& app1 = segments[0].body;
     ASSERT_EQ(app1.compare(0, 6, std::string("Exif\0\0", 6)), 0);
     const std::string tiff = app1.substr(6);
     ASSERT_EQ(tiff.compare(0, 4, std::string("II*\0", 4)), 0);
@@ -147,4 +192,4 @@ TEST(DemoPhotosTest, TheDemoRunShowsEveryCase) {
 }
 
 }  // namespace
-}  // namespace tokivo
+}  // namespace tokivo::tools

@@ -1,9 +1,8 @@
-// tokivo-bench-corpus FOLDER N: writes N camera-like JPEG files of our own making into FOLDER
-// (which must not exist yet) for the whole-program comparison. Each file is a decodable baseline
-// JPEG: SOI, an APP1 Exif block with its date texts near the start, the quantisation, frame and
-// Huffman tables, the entropy-coded picture and EOI, 50 to 300 KB. Files come in a few sub-folders,
-// many of them in same-second bursts, a few without any date. The same N always gives the same
-// files.
+// tokivo-bench-corpus FOLDER N [SCALE]: writes N camera-like JPEG files into FOLDER (which must
+// not exist yet) for the whole-program comparison. Each file is a baseline JPEG from libjpeg-turbo
+// with an APP1 Exif block holding its date texts right after SOI, 50 to 300 KB at SCALE 1. Files
+// come in a few sub-folders, many of them in same-second bursts, a few without any date. The same
+// N and SCALE always give the same files (with the same libjpeg-turbo).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,9 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo_photos/demo_photos.h"
+#include "tools/camera_jpeg/camera_jpeg.h"
 
 namespace {
+
+using tokivo::tools::ExifDates;
+using tokivo::tools::RgbImage;
 
 // A small deterministic generator (xorshift64*), so every run makes the same corpus.
 class Random {
@@ -38,11 +40,14 @@ class Random {
   uint64_t state_;
 };
 
+// The pictures' JPEG quality, as a camera's "fine" setting.
+constexpr int kQuality = 90;
+
 // A picture with enough fine detail that it compresses to roughly `width * height * 0.6` bytes:
 // a gradient sky, a few shapes and sensor-like noise.
-tokivo::RgbImage NoisyPicture(int width, int height, uint64_t seed) {
+RgbImage NoisyPicture(int width, int height, uint64_t seed) {
   Random random(seed);
-  tokivo::RgbImage image;
+  RgbImage image;
   image.width = width;
   image.height = height;
   image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
@@ -57,14 +62,6 @@ tokivo::RgbImage NoisyPicture(int width, int height, uint64_t seed) {
     }
   }
   return image;
-}
-
-// Everything of an encoded JPEG after its APP1 segment: tables, frame, scan, EOI.
-std::string BodyAfterApp1(const std::string& jpeg) {
-  // SOI (2 bytes), then FF E1 and the segment's big-endian length, which counts itself.
-  const std::size_t length =
-      (static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]);
-  return jpeg.substr(4 + length);
 }
 
 std::string DateText(std::time_t when) {
@@ -102,14 +99,20 @@ int main(int argc, char** argv) {
   }
 
   // Sizes from about 50 KB to about 300 KB at SCALE 1.
-  std::vector<std::string> bodies;
+  std::vector<std::string> pictures;
   const int sizes[][2] = {{320, 240}, {400, 272}, {480, 320}, {512, 384},
                           {576, 400}, {640, 448}, {704, 480}, {768, 512}};
   uint64_t seed = 1;
   for (const auto& size : sizes) {
     const int width = size[0] * static_cast<int>(scale);
     const int height = size[1] * static_cast<int>(scale);
-    bodies.push_back(BodyAfterApp1(tokivo::EncodeJpeg(NoisyPicture(width, height, seed++), {})));
+    std::string error;
+    pictures.push_back(
+        tokivo::tools::EncodePicture(NoisyPicture(width, height, seed++), kQuality, &error));
+    if (pictures.back().empty()) {
+      std::cerr << "tokivo-bench-corpus: " << error << '\n';
+      return 1;
+    }
   }
 
   const Folder folders[] = {{"", "IMG_%05ld.JPG", 60, 1232273543},           // 2009-01-18 10:12:23
@@ -140,7 +143,7 @@ int main(int argc, char** argv) {
       } else {
         ++sameSecond;
       }
-      tokivo::ExifDates dates;
+      ExifDates dates;
       if (random.Below(100) >= 3) {
         dates.original = DateText(shot);
         dates.digitized = dates.original;
@@ -149,12 +152,8 @@ int main(int argc, char** argv) {
       } else {
         ++undated;
       }
-      const std::string exif = tokivo::ExifSegmentBody(dates);
-      std::string file = "\xFF\xD8\xFF\xE1";
-      file.push_back(static_cast<char>(((exif.size() + 2) >> 8) & 0xFF));
-      file.push_back(static_cast<char>((exif.size() + 2) & 0xFF));
-      file += exif;
-      file += bodies[random.Below(static_cast<uint32_t>(bodies.size()))];
+      const std::string file = tokivo::tools::WithExifBlock(
+          pictures[random.Below(static_cast<uint32_t>(pictures.size()))], dates);
 
       char name[64];
       std::snprintf(name, sizeof name, folder.namePattern, made + 1);

@@ -11,7 +11,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  for (const tokivo::DemoPhoto& photo : tokivo::DemoPhotos()) {
+  std::string error;
+  const std::vector<tokivo::tools::DemoPhoto> photos = tokivo::tools::DemoPhotos(&error);
+  if (photos.empty()) {
+    std::cerr << "tokivo-demo-photos: " << error << '\n';
+    return 1;
+  }
+  for (const tokivo::tools::DemoPhoto& photo : photos) {
     const std::string path = folder + "/" + photo.name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(photo.bytes.data(), static_cast<std::streamsize>(photo.bytes.size()));
