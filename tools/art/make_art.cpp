@@ -1,8 +1,15 @@
-// Draws the program's pictures at build time: icon 128 (a camera whose lens is a clock) in 16, 32
-// and 48 pixels, and bitmap 129 (200 x 80, 256 colours) for the main dialog.
+// Draws the program's pictures at build time: icon 128 (a camera whose lens is a clock) and bitmap
+// 129 (200 x 80, 256 colours) for the main dialog. It writes
+//   tokivo-16.png, tokivo-32.png, tokivo-48.png   the window's icon
+//   tokivo-128.png, tokivo-256.png                 the icon for desktop menus
+//   picture-129.png                                the dialog's picture
+//   tokivo.ico        icon 128 for Windows: 48, 32 and 16 pixels, each in 16 colours, 256 colours
+//                     and true colour with alpha
+//   picture-129.bmp   bitmap 129 for Windows: a 256-colour palette BMP
 // Usage: tokivo_make_art OUTPUT_FOLDER
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,10 +23,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "tools/art/windows_bitmaps.h"
+
 namespace {
+
+using tokivo::tools::DibImage;
+
+// A pixel with less coverage than this is left out of the icon's 16- and 256-colour images.
+constexpr int kOpaqueAlpha = 128;
+
+// The 16 colours of the standard Windows palette, in their usual order.
+const QList<QRgb> kSixteenColours = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                     0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                     0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 // The icon drawn on a 48-unit grid and scaled, so every size shows the same picture.
 QImage DrawIcon(int size) {
@@ -73,11 +94,10 @@ QImage DrawIcon(int size) {
   return image;
 }
 
-// The bitmap is a 256-colour picture. The palette holds the 256 most common colours (by 5-bit
-// channels, averaged), and every pixel takes the nearest of them: smooth gradients stay smooth,
-// where a fixed colour cube would band and tint them.
-QImage ToPalette256(const QImage& source) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB32);
+// A 256-colour palette for a picture: the 256 most common colours of its opaque pixels (by 5-bit
+// channels, averaged), so that smooth gradients stay smooth where a fixed colour cube would band
+// and tint them.
+QList<QRgb> CommonColours(const QImage& image) {
   struct Bucket {
     int count = 0;
     long red = 0, green = 0, blue = 0;
@@ -86,6 +106,9 @@ QImage ToPalette256(const QImage& source) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) < kOpaqueAlpha) {
+        continue;
+      }
       const int key = (qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 | (qBlue(pixel) >> 3);
       Bucket& bucket = buckets[key];
       ++bucket.count;
@@ -109,24 +132,75 @@ QImage ToPalette256(const QImage& source) {
                            static_cast<int>(bucket.green / bucket.count),
                            static_cast<int>(bucket.blue / bucket.count)));
   }
-  QImage indexed(image.size(), QImage::Format_Indexed8);
-  indexed.setColorTable(palette);
+  return palette;
+}
+
+int Nearest(const QList<QRgb>& palette, QRgb pixel) {
+  int best = 0;
+  int bestDistance = INT32_MAX;
+  for (int i = 0; i < palette.size(); ++i) {
+    const int red = qRed(pixel) - qRed(palette[i]);
+    const int green = qGreen(pixel) - qGreen(palette[i]);
+    const int blue = qBlue(pixel) - qBlue(palette[i]);
+    const int distance = red * red + green * green + blue * blue;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// The picture in `bits` (4 or 8) a pixel: every opaque pixel takes the nearest palette colour,
+// the others are left to the mask.
+DibImage ToPalette(const QImage& source, const QList<QRgb>& palette, int bits) {
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  DibImage dib;
+  dib.width = image.width();
+  dib.height = image.height();
+  dib.bitsPerPixel = bits;
+  for (QRgb colour : palette) {
+    dib.palette.push_back(colour & 0xFFFFFF);
+  }
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb pixel = image.pixel(x, y);
-      int best = 0;
-      int bestDistance = INT32_MAX;
-      for (int i = 0; i < palette.size(); ++i) {
-        const int red = qRed(pixel) - qRed(palette[i]);
-        const int green = qGreen(pixel) - qGreen(palette[i]);
-        const int blue = qBlue(pixel) - qBlue(palette[i]);
-        const int distance = red * red + green * green + blue * blue;
-        if (distance < bestDistance) {
-          bestDistance = distance;
-          best = i;
-        }
-      }
-      indexed.setPixel(x, y, static_cast<uint>(best));
+      const bool opaque = qAlpha(pixel) >= kOpaqueAlpha;
+      dib.pixels.push_back(opaque ? static_cast<uint32_t>(Nearest(palette, pixel)) : 0);
+      dib.transparent.push_back(!opaque);
+    }
+  }
+  return dib;
+}
+
+// The picture in true colour with its alpha; the mask keeps what the palette images keep.
+DibImage ToTrueColour(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  DibImage dib;
+  dib.width = image.width();
+  dib.height = image.height();
+  dib.bitsPerPixel = 32;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      dib.pixels.push_back(pixel);
+      dib.transparent.push_back(qAlpha(pixel) < kOpaqueAlpha);
+    }
+  }
+  return dib;
+}
+
+// A palette image for Qt's writers (the PNG).
+QImage ToIndexedImage(const DibImage& dib) {
+  QImage indexed(dib.width, dib.height, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (uint32_t colour : dib.palette) {
+    colours.push_back(qRgb(qRed(colour), qGreen(colour), qBlue(colour)));
+  }
+  indexed.setColorTable(colours);
+  for (int y = 0; y < dib.height; ++y) {
+    for (int x = 0; x < dib.width; ++x) {
+      indexed.setPixel(x, y, dib.pixels[static_cast<std::size_t>(y) * dib.width + x]);
     }
   }
   return indexed;
@@ -172,8 +246,7 @@ QImage DrawPicture() {
   painter.drawText(QRect(64, 52, 134, 12), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("20090118_112233_a.jpg"));
   painter.end();
-
-  return ToPalette256(image);
+  return image;
 }
 
 bool Save(const QImage& image, const QDir& folder, const QString& name) {
@@ -183,6 +256,30 @@ bool Save(const QImage& image, const QDir& folder, const QString& name) {
     return false;
   }
   return true;
+}
+
+bool SaveBytes(const std::string& bytes, const QDir& folder, const QString& name) {
+  const QString path = folder.filePath(name);
+  std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "tokivo_make_art: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+// Icon 128 for Windows: each size in 16 colours, 256 colours and true colour, largest first.
+std::string IconFile() {
+  std::vector<DibImage> images;
+  for (int size : {48, 32, 16}) {
+    const QImage icon = DrawIcon(size);
+    images.push_back(ToPalette(icon, kSixteenColours, 4));
+    images.push_back(ToPalette(icon, CommonColours(icon), 8));
+    images.push_back(ToTrueColour(icon));
+  }
+  return tokivo::tools::IcoFile(images);
 }
 
 }  // namespace
@@ -201,9 +298,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 32, 48, 128, 256}) {
     ok = Save(DrawIcon(size), folder, QStringLiteral("tokivo-%1.png").arg(size)) && ok;
   }
-  ok = Save(DrawPicture(), folder, QStringLiteral("picture-129.png")) && ok;
+  const QImage picture = DrawPicture();
+  const DibImage picture256 = ToPalette(picture, CommonColours(picture), 8);
+  ok = Save(ToIndexedImage(picture256), folder, QStringLiteral("picture-129.png")) && ok;
+  ok = SaveBytes(tokivo::tools::BmpFile(picture256), folder, QStringLiteral("picture-129.bmp")) &&
+       ok;
+  ok = SaveBytes(IconFile(), folder, QStringLiteral("tokivo.ico")) && ok;
   return ok ? 0 : 1;
 }
