@@ -34,9 +34,9 @@ uint32_t RowBytes(uint32_t width, uint32_t bits) { return (width * bits + 31) / 
 class ArtTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new testing::TempFolder;
-    const testing::ProgramResult result =
-        testing::RunProgram(TOKIVO_MAKE_ART_PATH, {folder_->Join("art")}, "", folder_->path());
+    folder_ = new test_support::TempFolder;
+    const test_support::ProgramResult result =
+        test_support::RunProgram(TOKIVO_MAKE_ART_PATH, {folder_->Join("art")}, "", folder_->path());
     ASSERT_EQ(result.exitStatus, 0) << result.err;
   }
   static void TearDownTestSuite() {
@@ -44,14 +44,14 @@ class ArtTest : public ::testing::Test {
     folder_ = nullptr;
   }
   static std::string Read(const std::string& name) {
-    return testing::ReadFile(folder_->Join("art/" + name));
+    return test_support::ReadFile(folder_->Join("art/" + name));
   }
 
  private:
-  static testing::TempFolder* folder_;
+  static test_support::TempFolder* folder_;
 };
 
-testing::TempFolder* ArtTest::folder_ = nullptr;
+test_support::TempFolder* ArtTest::folder_ = nullptr;
 
 TEST_F(ArtTest, PngsInEverySize) {
   const struct {
