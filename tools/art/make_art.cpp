@@ -97,7 +97,8 @@ QImage DrawIcon(int size) {
 // A 256-colour palette for a picture: the 256 most common colours of its opaque pixels (by 5-bit
 // channels, averaged), so that smooth gradients stay smooth where a fixed colour cube would band
 // and tint them.
-QList<QRgb> CommonColours(const QImage& image) {
+QList<QRgb> CommonColours(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
   struct Bucket {
     int count = 0;
     long red = 0, green = 0, blue = 0;

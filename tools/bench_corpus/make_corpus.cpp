@@ -1,6 +1,6 @@
 // tokivo-bench-corpus FOLDER N [SCALE]: writes N camera-like JPEG files into FOLDER (which must
 // not exist yet) for the whole-program comparison. Each file is a baseline JPEG from libjpeg-turbo
-// with an APP1 Exif block holding its date texts right after SOI, 50 to 300 KB at SCALE 1. Files
+// with an APP1 Exif block holding its date texts right after SOI, 60 to 310 KB at SCALE 1. Files
 // come in a few sub-folders, many of them in same-second bursts, a few without any date. The same
 // N and SCALE always give the same files (with the same libjpeg-turbo).
 #include <sys/stat.h>
@@ -43,7 +43,7 @@ class Random {
 // The pictures' JPEG quality, as a camera's "fine" setting.
 constexpr int kQuality = 90;
 
-// A picture with enough fine detail that it compresses to roughly `width * height * 0.6` bytes:
+// A picture with enough fine detail that it compresses to roughly `width * height * 0.8` bytes:
 // a gradient sky, a few shapes and sensor-like noise.
 RgbImage NoisyPicture(int width, int height, uint64_t seed) {
   Random random(seed);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Sizes from about 50 KB to about 300 KB at SCALE 1.
+  // Sizes from about 60 KB to about 310 KB at SCALE 1.
   std::vector<std::string> pictures;
   const int sizes[][2] = {{320, 240}, {400, 272}, {480, 320}, {512, 384},
                           {576, 400}, {640, 448}, {704, 480}, {768, 512}};
