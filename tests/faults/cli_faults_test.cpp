@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -226,14 +227,17 @@ TEST_F(CliFaults, Cp932HostKeepsEveryFileInItsFolder) {
 // hand, every rename done has its log line and no other line is written, the files not reached
 // are listed as stopped, and the exit status is 130.
 TEST_F(CliFaults, AnInterruptEndsTheBatchWithTheDiskAndTheLogInStep) {
-  constexpr int kPhotos = 6000;
+  constexpr int kPhotos = 12000;
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const TempFolder fresh;
     photos_ = fresh.Join("photos");
+    // Every photo of its own second, so that every rename can succeed.
     for (int i = 0; i < kPhotos; ++i) {
-      WriteFile(Photo("p" + std::to_string(10000 + i) + ".jpg"),
-                JpegWithDates({"2009:01:18 10:22:23"}, 64));
+      char date[32];
+      std::snprintf(date, sizeof date, "2009:01:18 %02d:%02d:%02d", 10 + i / 3600, i / 60 % 60,
+                    i % 60);
+      WriteFile(Photo("p" + std::to_string(10000 + i) + ".jpg"), JpegWithDates({date}, 64));
     }
     const std::string log = temp_.Join("bin/work/renamelog.txt");
     std::filesystem::remove(log);
@@ -246,9 +250,9 @@ TEST_F(CliFaults, AnInterruptEndsTheBatchWithTheDiskAndTheLogInStep) {
         test_support::RunChild(program_, {"--yes", photos_}, photos_, {}, 60, &interrupt);
     ASSERT_TRUE(result.finished);
     const TreeSnapshot after = test_support::TakeSnapshot(photos_);
-    const int renamed = static_cast<int>(std::count_if(
-        after.paths.begin(), after.paths.end(),
-        [](const std::string& path) { return path.rfind("20090118_102223", 0) == 0; }));
+    const int renamed = static_cast<int>(
+        std::count_if(after.paths.begin(), after.paths.end(),
+                      [](const std::string& path) { return path.rfind("20090118_", 0) == 0; }));
     ExpectNothingLostOrChanged(before, after, renamed);
 
     const std::vector<std::string> lines = test_support::ReadLines(log);

@@ -161,10 +161,16 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsAllowed);
   int status = 0;
   bool signalled = false;
+  off_t outSize = 0;  // the output is read again only when it grew
   for (;;) {
-    if (signal != nullptr && !signalled && signal->when(ReadFile(outPath))) {
-      kill(child, signal->signal);
-      signalled = true;
+    struct stat out {};
+    if (signal != nullptr && !signalled && stat(outPath.c_str(), &out) == 0 &&
+        out.st_size != outSize) {
+      outSize = out.st_size;
+      if (signal->when(ReadFile(outPath))) {
+        kill(child, signal->signal);
+        signalled = true;
+      }
     }
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
