@@ -3,10 +3,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "ui/app_art.h"
-#include "ui/dialog_units.h"
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
@@ -16,16 +14,12 @@ constexpr int kIconPixels = 32;  // a static icon control takes the size of its 
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setObjectName(QStringLiteral("100"));
-  setWindowTitle(QString::fromUtf8(kAboutCaption));
-  setFont(TemplateFont(QStringLiteral("MS UI Gothic"), 9));
-  const DialogBaseUnits units = BaseUnitsOf(font());
-  SetTemplateSize(this, units, 235, 55);
-
+    : TemplateDialog(parent,
+                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+                     {100, kAboutCaption, "MS UI Gothic", 9, 235, 55}) {
   auto* icon = new QLabel(this);
-  const QRect iconArea = DialogUnitsToPixels(units, 12, 17, 20, 20);
+  const QRect iconArea = DialogUnitsToPixels(units(), 12, 17, 20, 20);
   icon->setGeometry(iconArea.x(), iconArea.y(), kIconPixels, kIconPixels);
   icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
 
@@ -33,20 +27,15 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   version->setTextFormat(Qt::PlainText);
   version->setWordWrap(true);
   version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  version->setGeometry(DialogUnitsToPixels(units, 40, 16, 119, 8));
+  version->setGeometry(DialogUnitsToPixels(units(), 40, 16, 119, 8));
 
   okButton_ = new QPushButton(QString::fromUtf8(kAboutOkText), this);
   okButton_->setObjectName(QString::number(kIdOk));
-  okButton_->setGeometry(DialogUnitsToPixels(units, 178, 7, 50, 16));
+  okButton_->setGeometry(DialogUnitsToPixels(units(), 178, 7, 50, 16));
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &CAboutDlg::accept);
 }
 
-int CAboutDlg::DoModal() { return exec() == QDialog::Accepted ? kIdOk : kIdCancel; }
-
-void CAboutDlg::showEvent(QShowEvent* event) {
-  okButton_->setFocus(Qt::OtherFocusReason);
-  QDialog::showEvent(event);
-}
+void CAboutDlg::OnInitDialog() { okButton_->setFocus(Qt::OtherFocusReason); }
 
 }  // namespace tokivo::ui

@@ -1,24 +1,21 @@
 // The About box (template 100): the program's name and version.
 #pragma once
 
-#include <QDialog>
+#include "ui/template_dialog.h"
 
 class QPushButton;
-class QShowEvent;
 
 namespace tokivo::ui {
 
-class CAboutDlg : public QDialog {
+// DoModal gives 1 for "OK" and Enter, 2 for Escape and the close box.
+class CAboutDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 
-  // 1 for "OK" and Enter, 2 for Escape and the close box.
-  int DoModal();
-
  protected:
-  void showEvent(QShowEvent* event) override;
+  void OnInitDialog() override;
 
  private:
   QPushButton* okButton_ = nullptr;

@@ -5,30 +5,22 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QUrl>
-#include <algorithm>
 #include <cstdint>
 
 #include "ui/about_dialog.h"
 #include "ui/app_art.h"
 #include "ui/dialog_units.h"
-#include "ui/message_box.h"
-#include "ui/rename_conf_dialog.h"
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
@@ -47,25 +39,6 @@ class AutoCheckBox : public QCheckBox {
   }
 };
 
-// The progress of a long batch. It has no cancel button (a batch runs to its end) and cannot be
-// closed by the user.
-class BatchProgressDialog : public QProgressDialog {
- public:
-  explicit BatchProgressDialog(QWidget* parent) : QProgressDialog(parent) {
-    setCancelButton(nullptr);
-    setAutoClose(false);
-    setAutoReset(false);
-    setMinimumDuration(0);
-    setWindowModality(Qt::WindowModal);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  }
-
-  void reject() override {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
-};
-
 QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char* text,
                       Qt::Alignment alignment, int x, int y, int width, int height) {
   auto* label = new QLabel(QString::fromUtf8(text), dialog);
@@ -77,18 +50,6 @@ QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char*
   const QRect margins = DialogUnitsToPixels(units, 12, 0, 232, 0);
   FitStaticText(label, margins.left(), margins.right());
   return label;
-}
-
-QString StageText(BatchStage stage, int64_t done, int64_t total) {
-  switch (stage) {
-    case BatchStage::kCollect:
-      return QStringLiteral("ファイルを集めています… %1 コ").arg(done);
-    case BatchStage::kScan:
-      return QStringLiteral("日付を読み取っています… %1 / %2").arg(done).arg(total);
-    case BatchStage::kRename:
-      return QStringLiteral("リネームしています… %1 / %2").arg(done).arg(total);
-  }
-  return {};
 }
 
 // The drop is taken as a copy (or a link), never as a move: a drag source that sees a move
@@ -104,23 +65,22 @@ bool SetSafeDropAction(QDropEvent* event) {
   return true;
 }
 
-// The progress dialog is repainted at most this often, so that a batch of many small files
-// does not spend its time drawing.
-constexpr qint64 kProgressRepaintMs = 50;
-
 }  // namespace
 
 CTokivoDlg::CTokivoDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : TemplateDialog(parent,
+                     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint,
+                     {102, kMainCaption, "MS UI Gothic", 9, 255, 206}),
+      host_(this,
+            [this] {
+              UpdateData(true);
+              return batch_.logFlag;
+            }),
       icon_(ApplicationIcon()) {
-  setObjectName(QStringLiteral("102"));
-  setWindowTitle(QString::fromUtf8(kMainCaption));
-  setFont(TemplateFont(QStringLiteral("MS UI Gothic"), 9));
   setAcceptDrops(true);
-  const DialogBaseUnits units = BaseUnitsOf(font());
-  SetTemplateSize(this, units, 255, 206);
+  const DialogBaseUnits& units = this->units();
 
   // Controls in template order, which is also the stacking and the tab order.
   picture_ = new QLabel(this);
@@ -167,17 +127,7 @@ CTokivoDlg::CTokivoDlg(QWidget* parent)
   connect(logCheck_, &QCheckBox::clicked, this, &CTokivoDlg::OnLogCheckClicked);
 }
 
-CTokivoDlg::~CTokivoDlg() { CloseProgress(); }
-
-int CTokivoDlg::DoModal() { return exec() == QDialog::Accepted ? kIdOk : kIdCancel; }
-
-void CTokivoDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
-}
+CTokivoDlg::~CTokivoDlg() = default;
 
 void CTokivoDlg::OnInitDialog() {
   UpdateData(false);
@@ -302,7 +252,7 @@ bool CTokivoDlg::TakesDrop(const QMimeData* data) const {
   return true;
 }
 
-void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) {
+void CTokivoDlg::AnswerDrag(QDragMoveEvent* event) {
   if (TakesDrop(event->mimeData()) && SetSafeDropAction(event)) {
     event->accept();
   } else {
@@ -310,13 +260,9 @@ void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-void CTokivoDlg::dragMoveEvent(QDragMoveEvent* event) {
-  if (TakesDrop(event->mimeData()) && SetSafeDropAction(event)) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
+void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event); }
+
+void CTokivoDlg::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event); }
 
 void CTokivoDlg::dropEvent(QDropEvent* event) {
   if (!TakesDrop(event->mimeData()) || !SetSafeDropAction(event)) {
@@ -354,90 +300,7 @@ void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
     ~RunningFlag() { flag = false; }
   } running{batchRunning_};
   Drop drop = MakeDrop(paths);
-  RunRenameBatch(batch_, *this, drop, *files_, workFolder_);
-}
-
-int32_t CTokivoDlg::ReadLogCheckBox() {
-  UpdateData(true);
-  return batch_.logFlag;
-}
-
-void CTokivoDlg::BringToFront() {
-  raise();
-  activateWindow();
-}
-
-bool CTokivoDlg::AskOkCancel(const std::string& text) {
-  return ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kOkCancel) == QMessageBox::Ok;
-}
-
-int CTokivoDlg::ConfirmListing(const std::string& listing) {
-  CloseProgress();
-  CRenameConfDlg confirm(this);
-  confirm.listingText = QFile::decodeName(QByteArray::fromStdString(listing));
-  ArrowWhileAsking arrow;
-  return confirm.DoModal();
-}
-
-void CTokivoDlg::Report(const std::string& text) {
-  CloseProgress();
-  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kInformation);
-}
-
-void CTokivoDlg::ReportError(const std::string& text) {
-  CloseProgress();
-  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kError);
-}
-
-void CTokivoDlg::ReportWarning(const std::string& text) {
-  CloseProgress();
-  ShowMessageBox(this, QString::fromUtf8(text), MessageKind::kOk);
-}
-
-void CTokivoDlg::BeginBusy() {
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  progressClock_.start();  // each busy stretch (collect and scan, then rename) is timed anew
-}
-
-void CTokivoDlg::EndBusy() {
-  CloseProgress();
-  QGuiApplication::restoreOverrideCursor();
-}
-
-void CTokivoDlg::Progress(BatchStage stage, int64_t done, int64_t total) {
-  if (!progressClock_.isValid()) {
-    return;
-  }
-  if (progress_ == nullptr) {
-    if (progressClock_.elapsed() < progressDelayMs_) {
-      return;
-    }
-    progress_ = new BatchProgressDialog(this);
-    progress_->setWindowTitle(ApplicationTitle());
-    ++progressDialogsShown_;
-    progressRepaint_.invalidate();
-  }
-  if (progressRepaint_.isValid() && progressRepaint_.elapsed() < kProgressRepaintMs) {
-    return;
-  }
-  progressRepaint_.start();
-  const int maximum = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
-  // The text first: setting the value may show the dialog, which is then sized for it.
-  progress_->setLabelText(StageText(stage, done, total));
-  progress_->setRange(0, maximum);  // 0 to 0: a busy bar while the total is not known
-  progress_->setValue(static_cast<int>(std::min<int64_t>(done, maximum)));
-  if (!progress_->isVisible()) {
-    progress_->show();
-  }
-  // Only painting and window-system events: the batch is not to be interrupted by the user.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void CTokivoDlg::CloseProgress() {
-  progressClock_.invalidate();
-  if (progress_ != nullptr) {
-    delete progress_.data();
-  }
+  RunRenameBatch(batch_, host_, drop, *files_, workFolder_);
 }
 
 }  // namespace tokivo::ui

@@ -1,17 +1,16 @@
 // The main dialog (template 102): tells what the program does, holds the two choices and takes
-// dropped files and folders, each drop one rename batch that this dialog hosts.
+// dropped files and folders, each drop one rename batch that its batch host shows.
 #pragma once
 
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QIcon>
-#include <QPointer>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/host_file_system.h"
 #include "engine/rename_batch.h"
+#include "ui/template_dialog.h"
+#include "ui/window_batch_host.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -23,13 +22,12 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QProgressDialog;
 class QRadioButton;
-class QShowEvent;
 
 namespace tokivo::ui {
 
-class CTokivoDlg : public QDialog, public BatchHost {
+// DoModal gives 1 when the dialog was closed by Enter, 2 by Escape or the close box.
+class CTokivoDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
@@ -44,9 +42,6 @@ class CTokivoDlg : public QDialog, public BatchHost {
   void UseWorkFolder(const std::string& workFolder) { workFolder_ = workFolder; }
   // The file system the batches work on: the host's unless a test gives another.
   void UseFileSystem(FileSystem& files) { files_ = &files; }
-
-  // Runs the dialog: 1 when closed by Enter, 2 by Escape or the close box.
-  int DoModal();
 
   // Loads the controls from the members (false) or reads them back (true).
   void UpdateData(bool saveAndValidate);
@@ -67,24 +62,11 @@ class CTokivoDlg : public QDialog, public BatchHost {
   // The items of the dialog's menu, which stands in for the window menu: the About item last.
   void FillContextMenu(QMenu& menu) const;
 
-  // How long a batch runs before its progress dialog shows.
-  void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
-  int progressDialogsShown() const { return progressDialogsShown_; }
-
-  // BatchHost
-  int32_t ReadLogCheckBox() override;
-  void BringToFront() override;
-  bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::string& listing) override;
-  void Report(const std::string& text) override;
-  void ReportError(const std::string& text) override;
-  void ReportWarning(const std::string& text) override;
-  void BeginBusy() override;
-  void EndBusy() override;
-  void Progress(BatchStage stage, int64_t done, int64_t total) override;
+  // The window's side of the batches this dialog runs.
+  WindowBatchHost& batchHost() { return host_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void OnInitDialog() override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -93,19 +75,20 @@ class CTokivoDlg : public QDialog, public BatchHost {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void OnInitDialog();
   void DoDataExchange(bool saveAndValidate);
   void OnOK();
   void OnAlphabeticClicked();
   void OnNumericClicked();
   void OnLogCheckClicked();
   bool TakesDrop(const QMimeData* data) const;
-  void CloseProgress();
+  // Entering and moving over the dialog: the drag is accepted (as a copy) when its drop would be.
+  void AnswerDrag(QDragMoveEvent* event);
 
   RenameBatch batch_;
   std::string workFolder_;
   HostFileSystem hostFiles_;
   FileSystem* files_ = &hostFiles_;
+  WindowBatchHost host_;
   QIcon icon_;
 
   QLabel* picture_ = nullptr;
@@ -113,15 +96,8 @@ class CTokivoDlg : public QDialog, public BatchHost {
   QRadioButton* numericRadio_ = nullptr;
   QCheckBox* logCheck_ = nullptr;
 
-  bool initialised_ = false;
   bool batchQueued_ = false;
   bool batchRunning_ = false;
-
-  int progressDelayMs_ = 500;
-  int progressDialogsShown_ = 0;
-  QElapsedTimer progressClock_;
-  QElapsedTimer progressRepaint_;
-  QPointer<QProgressDialog> progress_;
 };
 
 }  // namespace tokivo::ui

@@ -4,38 +4,32 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
-#include "ui/dialog_units.h"
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
 
 CRenameConfDlg::CRenameConfDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setObjectName(QStringLiteral("131"));
-  setWindowTitle(QString::fromUtf8(kConfirmCaption));
-  setFont(TemplateFont(QStringLiteral("MS Shell Dlg"), 8));
-  const DialogBaseUnits units = BaseUnitsOf(font());
-  SetTemplateSize(this, units, 282, 161);
-
+    : TemplateDialog(parent,
+                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+                     {131, kConfirmCaption, "MS Shell Dlg", 8, 282, 161}) {
   // Template order, which is also the tab order.
   runButton_ = new QPushButton(QString::fromUtf8(kConfirmRunText), this);
   runButton_->setObjectName(QString::number(kIdOk));
-  runButton_->setGeometry(DialogUnitsToPixels(units, 162, 11, 50, 14));
+  runButton_->setGeometry(DialogUnitsToPixels(units(), 162, 11, 50, 14));
   runButton_->setDefault(true);
   connect(runButton_, &QPushButton::clicked, this, &CRenameConfDlg::accept);
 
   declineButton_ = new QPushButton(QString::fromUtf8(kConfirmDeclineText), this);
   declineButton_->setObjectName(QString::number(kIdCancel));
-  declineButton_->setGeometry(DialogUnitsToPixels(units, 225, 11, 50, 14));
+  declineButton_->setGeometry(DialogUnitsToPixels(units(), 225, 11, 50, 14));
   connect(declineButton_, &QPushButton::clicked, this, &CRenameConfDlg::reject);
 
   // Multi-line, no wrapping, a vertical scroll bar always there; wide lines scroll with the caret.
   listingEdit_ = new QPlainTextEdit(this);
   listingEdit_->setObjectName(QString::number(kIdListingEdit));
-  listingEdit_->setGeometry(DialogUnitsToPixels(units, 14, 28, 253, 120));
+  listingEdit_->setGeometry(DialogUnitsToPixels(units(), 14, 28, 253, 120));
   listingEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   listingEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listingEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -46,22 +40,12 @@ CRenameConfDlg::CRenameConfDlg(QWidget* parent)
   heading->setTextFormat(Qt::PlainText);
   heading->setWordWrap(true);
   heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  heading->setGeometry(DialogUnitsToPixels(units, 15, 14, 112, 8));
+  heading->setGeometry(DialogUnitsToPixels(units(), 15, 14, 112, 8));
 }
-
-int CRenameConfDlg::DoModal() { return exec() == QDialog::Accepted ? kIdOk : kIdCancel; }
 
 void CRenameConfDlg::accept() {
   DoDataExchange(true);
-  QDialog::accept();
-}
-
-void CRenameConfDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
+  TemplateDialog::accept();
 }
 
 void CRenameConfDlg::OnInitDialog() {

@@ -2,16 +2,17 @@
 // whether to carry the renames out.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "ui/template_dialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
-class QShowEvent;
 
 namespace tokivo::ui {
 
-class CRenameConfDlg : public QDialog {
+// DoModal gives 1 for "実行する！", 2 for "やめとく", Escape or the close box.
+class CRenameConfDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
@@ -21,22 +22,17 @@ class CRenameConfDlg : public QDialog {
   // is read back here on "実行する！", and nobody looks at it afterwards.
   QString listingText;
 
-  // Runs the dialog: 1 for "実行する！", 2 for "やめとく", Escape or the close box.
-  int DoModal();
-
   void accept() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void OnInitDialog() override;
 
  private:
-  void OnInitDialog();
   void DoDataExchange(bool saveAndValidate);
 
   QPushButton* runButton_ = nullptr;
   QPushButton* declineButton_ = nullptr;
   QPlainTextEdit* listingEdit_ = nullptr;
-  bool initialised_ = false;
 };
 
 }  // namespace tokivo::ui

@@ -258,7 +258,7 @@ TEST_F(BatchTest, FolderWithATrailingSlashIsTakenAsTheFolder) {
 }
 
 TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
-  dialog_.SetProgressDelay(0);  // every batch counts as long
+  dialog_.batchHost().SetProgressDelay(0);  // every batch counts as long
   const auto noProgressDialog = [] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (qobject_cast<QProgressDialog*>(window) != nullptr && window->isVisible()) {
@@ -273,7 +273,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   ModalScript script({
       AnswerBox(QMessageBox::Ok),
       [&](QWidget* modal) {
-        shownBeforeConfirmation = dialog_.progressDialogsShown();
+        shownBeforeConfirmation = dialog_.batchHost().progressDialogsShown();
         clearBeforeConfirmation = noProgressDialog();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         arrowOverConfirmation = cursor != nullptr && cursor->shape() == Qt::ArrowCursor;
@@ -286,7 +286,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   EXPECT_EQ(shownBeforeConfirmation, 1) << "shown while collecting and scanning";
   EXPECT_TRUE(clearBeforeConfirmation) << "gone before the confirmation";
   EXPECT_TRUE(arrowOverConfirmation) << "the user answers with an arrow, over the busy cursor";
-  EXPECT_EQ(dialog_.progressDialogsShown(), 2) << "shown again while renaming";
+  EXPECT_EQ(dialog_.batchHost().progressDialogsShown(), 2) << "shown again while renaming";
   EXPECT_TRUE(noProgressDialog());
   EXPECT_EQ(test_support::ListNames(photos_).size(), 3u);
 }
