@@ -28,11 +28,13 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   version->setWordWrap(true);
   version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   version->setGeometry(DialogUnitsToPixels(units(), 40, 16, 119, 8));
+  MarkGroupStart(version);
 
   okButton_ = new QPushButton(QString::fromUtf8(kAboutOkText), this);
   okButton_->setObjectName(QString::number(kIdOk));
   okButton_->setGeometry(DialogUnitsToPixels(units(), 178, 7, 50, 16));
   okButton_->setDefault(true);
+  MarkGroupStart(okButton_);
   connect(okButton_, &QPushButton::clicked, this, &CAboutDlg::accept);
 }
 

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -72,9 +73,18 @@ void SetTemplateSize(QWidget* dialog, const DialogBaseUnits& units, int width, i
   dialog->setFixedSize(DialogUnitsToPixels(units, 0, 0, width, height).size());
 }
 
+bool TextFitsBox(const QLabel* label, int width, int height) {
+  // Wrapped as the label wraps it; a word too long for a line sticks out of the rectangle that
+  // comes back, so this catches a cut word as well as a missing line.
+  const QRect needed = label->fontMetrics().boundingRect(
+      QRect(0, 0, width, height), static_cast<int>(Qt::TextWordWrap | label->alignment()),
+      label->text());
+  return needed.width() <= width && needed.height() <= height;
+}
+
 void FitStaticText(QLabel* label, int minLeft, int maxRight) {
   const QRect box = label->geometry();
-  const auto fits = [&](int width) { return label->heightForWidth(width) <= box.height(); };
+  const auto fits = [&](int width) { return TextFitsBox(label, width, box.height()); };
   if (fits(box.width())) {
     return;
   }

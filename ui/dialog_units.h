@@ -32,6 +32,10 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
 // resized (a modal frame).
 void SetTemplateSize(QWidget* dialog, const DialogBaseUnits& units, int width, int height);
 
+// Whether the label's text, wrapped at word boundaries as the label wraps it, fits a box of this
+// size: no word sticks out at the side and no line is left below.
+bool TextFitsBox(const QLabel* label, int width, int height);
+
 // A static text whose wrapped text does not fit its template box in the font at hand (a
 // Japanese face wider than the template's) is widened just enough: to the right when it is
 // left-aligned, to the left when right-aligned, never past minLeft or maxRight. A text that fits

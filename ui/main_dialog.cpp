@@ -8,19 +8,19 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QUrl>
 #include <cstdint>
 
 #include "ui/about_dialog.h"
 #include "ui/app_art.h"
 #include "ui/dialog_units.h"
+#include "ui/dropped_urls.h"
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
@@ -39,9 +39,24 @@ class AutoCheckBox : public QCheckBox {
   }
 };
 
+// An automatic radio button that is no tab stop, as the template has it. The toolkit makes a
+// radio button that receives the focus the tab stop of its group; this one stays as it was, so
+// that Tab keeps going to the check box alone.
+class NoTabStopRadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QRadioButton::focusInEvent(event);
+    setFocusPolicy(Qt::ClickFocus);
+  }
+};
+
 QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char* text,
                       Qt::Alignment alignment, int x, int y, int width, int height) {
   auto* label = new QLabel(QString::fromUtf8(text), dialog);
+  MarkGroupStart(label);  // every static text of the template starts a group
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setAlignment(alignment | Qt::AlignTop);
@@ -50,6 +65,16 @@ QLabel* AddStaticText(QWidget* dialog, const DialogBaseUnits& units, const char*
   const QRect margins = DialogUnitsToPixels(units, 12, 0, 232, 0);
   FitStaticText(label, margins.left(), margins.right());
   return label;
+}
+
+// The local files and folders of a drop, as bytes; other items (web addresses, another machine's
+// files, text) are left out.
+std::vector<std::string> LocalPathsOf(const QMimeData* data) {
+  const QString uriList = QStringLiteral("text/uri-list");
+  if (data == nullptr || !data->hasFormat(uriList)) {
+    return {};
+  }
+  return LocalPathsOfUriList(data->data(uriList).toStdString());
 }
 
 // The drop is taken as a copy (or a link), never as a move: a drag source that sees a move
@@ -108,13 +133,13 @@ CTokivoDlg::CTokivoDlg(QWidget* parent)
 
   // The two radio buttons are the dialog's only ones, so they form one exclusive group; they are
   // no tab stops.
-  alphabeticRadio_ = new QRadioButton(QString::fromUtf8(kAlphabeticRadioText), this);
+  alphabeticRadio_ = new NoTabStopRadioButton(QString::fromUtf8(kAlphabeticRadioText), this);
   alphabeticRadio_->setObjectName(QString::number(kIdAlphabeticRadio));
   alphabeticRadio_->setGeometry(DialogUnitsToPixels(units, 23, 155, 63, 10));
   alphabeticRadio_->setFocusPolicy(Qt::ClickFocus);
   connect(alphabeticRadio_, &QRadioButton::clicked, this, &CTokivoDlg::OnAlphabeticClicked);
 
-  numericRadio_ = new QRadioButton(QString::fromUtf8(kNumericRadioText), this);
+  numericRadio_ = new NoTabStopRadioButton(QString::fromUtf8(kNumericRadioText), this);
   numericRadio_->setObjectName(QString::number(kIdNumericRadio));
   numericRadio_->setGeometry(DialogUnitsToPixels(units, 23, 168, 74, 10));
   numericRadio_->setFocusPolicy(Qt::ClickFocus);
@@ -183,6 +208,17 @@ void CTokivoDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // The Menu key and Shift+F10 open the menu at the focused control. Some platforms open it
+  // themselves for the Menu key, just before the key arrives: that press is then done with.
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (menuKey || shiftF10) {
+    if (!(menuKey && event->timestamp() != 0 && event->timestamp() == keyboardMenuTimestamp_)) {
+      QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+      OpenMenuAt(focus->mapToGlobal(focus->rect().center()));
+    }
+    return;
+  }
   // With no default button, Enter acts as OK: read the controls back and close. Escape stays
   // the dialog's own Cancel.
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -215,6 +251,16 @@ void CTokivoDlg::FillContextMenu(QMenu& menu) const {
 }
 
 void CTokivoDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    keyboardMenuTimestamp_ = event->timestamp();
+    QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+    OpenMenuAt(focus->mapToGlobal(focus->rect().center()));
+  } else {
+    OpenMenuAt(event->globalPos());
+  }
+}
+
+void CTokivoDlg::OpenMenuAt(const QPoint& globalPosition) {
   if (IsBusyWithDrop()) {
     return;
   }
@@ -223,7 +269,7 @@ void CTokivoDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (menu.actions().isEmpty()) {
     return;
   }
-  const QAction* chosen = menu.exec(event->globalPos());
+  const QAction* chosen = menu.exec(globalPosition);
   if (chosen != nullptr) {
     OnSysCommand(chosen->data().toInt());
   }
@@ -236,42 +282,27 @@ void CTokivoDlg::OnSysCommand(int command) {
   }
 }
 
-bool CTokivoDlg::TakesDrop(const QMimeData* data) const {
-  if (IsBusyWithDrop() || data == nullptr || !data->hasUrls()) {
-    return false;
-  }
-  const QList<QUrl> urls = data->urls();
-  if (urls.isEmpty()) {
-    return false;
-  }
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void CTokivoDlg::AnswerDrag(QDragMoveEvent* event) {
-  if (TakesDrop(event->mimeData()) && SetSafeDropAction(event)) {
+  if (!IsBusyWithDrop() && dragHasLocalPaths_ && SetSafeDropAction(event)) {
     event->accept();
   } else {
     event->ignore();
   }
 }
 
-void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event); }
+void CTokivoDlg::dragEnterEvent(QDragEnterEvent* event) {
+  // Read once per drag: on some platforms each read of the data asks the drag source again.
+  dragHasLocalPaths_ = !LocalPathsOf(event->mimeData()).empty();
+  AnswerDrag(event);
+}
 
 void CTokivoDlg::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event); }
 
 void CTokivoDlg::dropEvent(QDropEvent* event) {
-  if (!TakesDrop(event->mimeData()) || !SetSafeDropAction(event)) {
+  std::vector<std::string> paths = LocalPathsOf(event->mimeData());
+  if (IsBusyWithDrop() || paths.empty() || !SetSafeDropAction(event)) {
     event->ignore();
     return;
-  }
-  std::vector<std::string> paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   event->accept();
   // The batch runs once the drag source has been told the drop is done, so that the source is
@@ -300,6 +331,7 @@ void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
     ~RunningFlag() { flag = false; }
   } running{batchRunning_};
   Drop drop = MakeDrop(paths);
+  host_.StartBatch();
   RunRenameBatch(batch_, host_, drop, *files_, workFolder_);
 }
 

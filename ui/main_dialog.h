@@ -21,7 +21,7 @@ class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QMenu;
-class QMimeData;
+class QPoint;
 class QRadioButton;
 
 namespace tokivo::ui {
@@ -80,9 +80,10 @@ class CTokivoDlg : public TemplateDialog {
   void OnAlphabeticClicked();
   void OnNumericClicked();
   void OnLogCheckClicked();
-  bool TakesDrop(const QMimeData* data) const;
   // Entering and moving over the dialog: the drag is accepted (as a copy) when its drop would be.
   void AnswerDrag(QDragMoveEvent* event);
+  // The dialog's menu, opened at a point of the screen.
+  void OpenMenuAt(const QPoint& globalPosition);
 
   RenameBatch batch_;
   std::string workFolder_;
@@ -98,6 +99,8 @@ class CTokivoDlg : public TemplateDialog {
 
   bool batchQueued_ = false;
   bool batchRunning_ = false;
+  bool dragHasLocalPaths_ = false;   // of the drag now over the dialog
+  ulong keyboardMenuTimestamp_ = 0;  // of the last menu the platform opened by a key
 };
 
 }  // namespace tokivo::ui

@@ -5,15 +5,68 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "ui/type_ahead_guard.h"
 
 namespace tokivo::ui {
+
+namespace {
+
+// A message box that keeps its text's own line breaks and breaks it nowhere else. The toolkit's
+// box wraps a text wider than half the screen, and Japanese text wraps between any two
+// characters, inside words; every text the program shows is short, so the box is made as wide as
+// its longest line instead.
+class LineKeepingMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  // The toolkit sizes the box, wrapping long lines, when it shows and whenever its layout asks.
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (KeepLines() && !event->spontaneous()) {
+      adjustPosition(parentWidget());  // centred again for its new size
+    }
+  }
+
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+      KeepLines();
+    }
+    return handled;
+  }
+
+ private:
+  // Undoes the wrapping and makes the box as large as the lines need; false when nothing was
+  // wrapped.
+  bool KeepLines() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr || !label->wordWrap()) {
+      return false;
+    }
+    label->setWordWrap(false);
+    layout()->activate();
+    const QSize needed = layout()->totalMinimumSize();
+    setFixedSize(std::max(width(), needed.width()), needed.height());
+    // The new size is final: no second round through the toolkit's sizing.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    return true;
+  }
+};
+
+}  // namespace
 
 QString ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind) {
-  QMessageBox box(parent);
+  LineKeepingMessageBox box(parent);
   box.setWindowTitle(ApplicationTitle());
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
@@ -38,6 +91,11 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
       break;
   }
   ArrowWhileAsking arrow;
+  if (kind == MessageKind::kOkCancel) {
+    // The question of a batch: nothing typed before it shows, nor a double press, answers it.
+    DiscardPendingInput();
+    new TypeAheadGuard(&box);
+  }
   box.exec();
   // Closing a box by its close box or Escape counts as its escape button: Cancel, or OK alone.
   return box.clickedButton() == box.button(QMessageBox::Ok) ? QMessageBox::Ok

@@ -11,7 +11,7 @@ namespace tokivo::ui {
 
 enum class MessageKind {
   kOk,           // OK, with the warning icon (a box that names no icon of its own)
-  kOkCancel,     // OK and Cancel, with the warning icon
+  kOkCancel,     // OK and Cancel, with the warning icon; a question, kept from type-ahead
   kInformation,  // OK, with the information icon
   kError,        // OK, with the error icon
 };

@@ -1,5 +1,6 @@
 // The rename confirmation dialog (template 131): shows the rename listing of one batch and asks
-// whether to carry the renames out.
+// whether to carry the renames out. It opens at the template's size and may be made larger; the
+// listing box grows with it.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QResizeEvent;
 
 namespace tokivo::ui {
 
@@ -26,6 +28,7 @@ class CRenameConfDlg : public TemplateDialog {
 
  protected:
   void OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DoDataExchange(bool saveAndValidate);
@@ -33,6 +36,11 @@ class CRenameConfDlg : public TemplateDialog {
   QPushButton* runButton_ = nullptr;
   QPushButton* declineButton_ = nullptr;
   QPlainTextEdit* listingEdit_ = nullptr;
+  // Where the template puts the controls that follow the dialog's right and bottom edges.
+  QSize templateSize_;
+  QRect runAtTemplateSize_;
+  QRect declineAtTemplateSize_;
+  QRect listingAtTemplateSize_;
 };
 
 }  // namespace tokivo::ui

@@ -1,12 +1,45 @@
 // The base of the window's dialogs.
 #include "ui/template_dialog.h"
 
+#include <QAbstractScrollArea>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QString>
+#include <algorithm>
+#include <vector>
 
 #include "ui/template_texts.h"
+#include "ui/type_ahead_guard.h"
 
 namespace tokivo::ui {
+
+namespace {
+
+const char* const kStartsGroup = "tokivoStartsGroup";
+
+// The dialog's controls in template order.
+std::vector<QWidget*> Controls(const QWidget* dialog) {
+  std::vector<QWidget*> controls;
+  for (QObject* child : dialog->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget != nullptr && !widget->isWindow()) {
+      controls.push_back(widget);
+    }
+  }
+  return controls;
+}
+
+// An edit box moves its caret with the arrow keys; they are not the dialog's there.
+bool WantsArrowKeys(const QWidget* control) {
+  return qobject_cast<const QAbstractScrollArea*>(control) != nullptr ||
+         qobject_cast<const QLineEdit*>(control) != nullptr;
+}
+
+}  // namespace
+
+void MarkGroupStart(QWidget* control) { control->setProperty(kStartsGroup, true); }
 
 TemplateDialog::TemplateDialog(QWidget* parent, Qt::WindowFlags flags,
                                const DialogTemplate& dialogTemplate)
@@ -18,14 +51,101 @@ TemplateDialog::TemplateDialog(QWidget* parent, Qt::WindowFlags flags,
   SetTemplateSize(this, units_, dialogTemplate.width, dialogTemplate.height);
 }
 
-int TemplateDialog::DoModal() { return exec() == QDialog::Accepted ? kIdOk : kIdCancel; }
+int TemplateDialog::DoModal() {
+  if (guarded_) {
+    DiscardPendingInput();
+  }
+  return exec() == QDialog::Accepted ? kIdOk : kIdCancel;
+}
+
+void TemplateDialog::GuardAgainstTypeAhead() {
+  if (!guarded_) {
+    guarded_ = true;
+    new TypeAheadGuard(this);
+  }
+}
 
 void TemplateDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
+    // A control sees its keys before the dialog does; the arrow keys are taken on their way.
+    for (QWidget* control : Controls(this)) {
+      control->installEventFilter(this);
+    }
     OnInitDialog();
   }
   QDialog::showEvent(event);
+}
+
+QWidget* TemplateDialog::NextInGroup(QWidget* from, bool forward) const {
+  const std::vector<QWidget*> controls = Controls(this);
+  const auto at = std::find(controls.begin(), controls.end(), from);
+  if (at == controls.end()) {
+    return nullptr;
+  }
+  const std::size_t count = controls.size();
+  const std::size_t index = static_cast<std::size_t>(at - controls.begin());
+  const auto startsGroup = [&](std::size_t i) {
+    return controls[i]->property(kStartsGroup).toBool();
+  };
+  // The group's first control: this one when marked, else the nearest marked one before it,
+  // round the end of the template.
+  std::size_t first = index;
+  while (!startsGroup(first)) {
+    first = (first + count - 1) % count;
+    if (first == index) {
+      break;  // no mark anywhere: one group
+    }
+  }
+  std::vector<std::size_t> group{first};
+  for (std::size_t i = (first + 1) % count; i != first && !startsGroup(i); i = (i + 1) % count) {
+    group.push_back(i);
+  }
+  const auto self = std::find(group.begin(), group.end(), index);
+  const std::size_t position = static_cast<std::size_t>(self - group.begin());
+  for (std::size_t step = 1; step < group.size(); ++step) {
+    const std::size_t next = forward ? (position + step) % group.size()
+                                     : (position + group.size() - step) % group.size();
+    QWidget* candidate = controls[group[next]];
+    if (candidate->isVisible() && candidate->isEnabled() &&
+        candidate->focusPolicy() != Qt::NoFocus) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) {
+    return QDialog::eventFilter(watched, event);
+  }
+  auto* control = qobject_cast<QWidget*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (control == nullptr || WantsArrowKeys(control) ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    return QDialog::eventFilter(watched, event);
+  }
+  bool forward = true;
+  switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      forward = false;
+      break;
+    default:
+      return QDialog::eventFilter(watched, event);
+  }
+  if (QWidget* next = NextInGroup(control, forward)) {
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // An automatic radio button that the arrow keys reach is ticked, as if clicked.
+    auto* radio = qobject_cast<QRadioButton*>(next);
+    if (radio != nullptr && radio->autoExclusive() && !radio->isChecked()) {
+      radio->click();
+    }
+  }
+  return true;
 }
 
 }  // namespace tokivo::ui

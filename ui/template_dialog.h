@@ -1,11 +1,13 @@
 // The base of the window's three dialogs: a dialog made from a template (its number, caption, font
-// and size in dialog units), run modally, and initialised once, when it is first shown.
+// and size in dialog units), run modally, and initialised once, when it is first shown. The arrow
+// keys move the focus within a group of controls as the template's group marks define it.
 #pragma once
 
 #include <QDialog>
 
 #include "ui/dialog_units.h"
 
+class QEvent;
 class QShowEvent;
 
 namespace tokivo::ui {
@@ -20,6 +22,12 @@ struct DialogTemplate {
   int height;
 };
 
+// The template's group mark ("starts a group") on a control. A group runs from a marked control up
+// to the next marked one, round the end of the template to its start; with no mark at all the
+// whole dialog is one group. The controls are the dialog's children in the order they were made,
+// which is the template's.
+void MarkGroupStart(QWidget* control);
+
 class TemplateDialog : public QDialog {
   Q_OBJECT
 
@@ -30,6 +38,10 @@ class TemplateDialog : public QDialog {
   // box).
   int DoModal();
 
+  // From now on DoModal throws away the input that came before the dialog shows, and the default
+  // button is deaf to Enter and Space for a moment after it appears (ui/type_ahead_guard.h).
+  void GuardAgainstTypeAhead();
+
  protected:
   // The dialog units of the template's font, by which the controls are placed.
   const DialogBaseUnits& units() const { return units_; }
@@ -38,11 +50,17 @@ class TemplateDialog : public QDialog {
   // puts the focus where the dialog wants it.
   virtual void OnInitDialog() {}
 
+  // The control that the arrow keys move the focus to from `from` within its group: the next (or
+  // previous) one round the group that can take the focus; nothing when there is none.
+  QWidget* NextInGroup(QWidget* from, bool forward) const;
+
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   DialogBaseUnits units_;
   bool initialised_ = false;
+  bool guarded_ = false;
 };
 
 }  // namespace tokivo::ui

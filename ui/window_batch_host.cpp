@@ -79,7 +79,7 @@ void WindowBatchHost::Progress(BatchStage stage, int64_t done, int64_t total) {
     if (progressClock_.elapsed() < progressDelayMs_) {
       return;
     }
-    progress_ = new BatchProgressDialog(owner_);
+    progress_ = new BatchProgressDialog(owner_, [this] { stopRequested_ = true; });
     ++progressDialogsShown_;
     progressRepaint_.invalidate();
   }
@@ -88,8 +88,9 @@ void WindowBatchHost::Progress(BatchStage stage, int64_t done, int64_t total) {
   }
   progressRepaint_.start();
   progress_->ShowProgress(stage, done, total);
-  // Only painting and window-system events: the batch is not to be interrupted by the user.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The progress window is modal to the main dialog, which takes no drop, key or close while a
+  // batch runs: the user's input reaches only Cancel.
+  QCoreApplication::processEvents();
 }
 
 void WindowBatchHost::CloseProgress() {

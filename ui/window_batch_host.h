@@ -1,5 +1,6 @@
 // The window's side of a rename batch: the questions and reports as message boxes modal to the
-// main dialog, the confirmation dialog, the busy cursor, and the progress dialog of a long batch.
+// main dialog, the confirmation dialog, the busy cursor, and the progress window of a long batch,
+// whose Cancel button asks the batch to stop.
 #pragma once
 
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@ class WindowBatchHost : public BatchHost {
   WindowBatchHost(const WindowBatchHost&) = delete;
   WindowBatchHost& operator=(const WindowBatchHost&) = delete;
 
+  // A new batch starts: no stop has been asked for.
+  void StartBatch() { stopRequested_ = false; }
+
   // How long a batch runs before its progress dialog shows.
   void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
   int progressDialogsShown() const { return progressDialogsShown_; }
@@ -39,6 +43,8 @@ class WindowBatchHost : public BatchHost {
   void BeginBusy() override;
   void EndBusy() override;
   void Progress(BatchStage stage, int64_t done, int64_t total) override;
+  // True once Cancel of the progress window was pressed in this batch.
+  bool StopRequested() override { return stopRequested_; }
 
  private:
   void CloseProgress();
@@ -46,6 +52,7 @@ class WindowBatchHost : public BatchHost {
   QWidget* owner_;
   std::function<int32_t()> readLogCheckBox_;
 
+  bool stopRequested_ = false;
   int progressDelayMs_ = 500;
   int progressDialogsShown_ = 0;
   QElapsedTimer progressClock_;

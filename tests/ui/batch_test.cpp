@@ -7,18 +7,25 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/modal_script.h"
+#include "ui/batch_progress_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/rename_conf_dialog.h"
@@ -63,14 +70,34 @@ class BatchTest : public ::testing::Test {
       urls.push_back(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
     }
     data.setUrls(urls);
+    DropData(data);
+  }
+
+  // Drops a URI list of these very bytes, as a file manager writes it. `beforeBatch` runs once
+  // the drop is taken, before its batch starts.
+  void DropUriList(const QByteArray& uriList, const std::function<void()>& beforeBatch = {}) {
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    DropData(data, beforeBatch);
+  }
+
+  void DropData(const QMimeData& data, const std::function<void()>& beforeBatch = {}) {
     QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog_, &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog_, &drop);
     ASSERT_TRUE(drop.isAccepted());
+    if (beforeBatch) {
+      beforeBatch();
+    }
     test_support::RunPendingEvents();
     EXPECT_FALSE(dialog_.IsBusyWithDrop());
+  }
+
+  // The file URL of a path of bytes: every byte but the plain ones as %XX.
+  static QByteArray FileUrl(const std::string& path) {
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
   }
 
   std::vector<std::string> UnchangedNames() const { return {"a.jpg", "b.jpg", "notes.txt"}; }
@@ -223,6 +250,7 @@ TEST_F(BatchTest, RefusedPathGivesTheErrorNoteAfterTheSummary) {
         auto* confirm = qobject_cast<CRenameConfDlg*>(modal);
         ASSERT_NE(confirm, nullptr) << modal->metaObject()->className();
         listingShown = confirm->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        test_support::WaitOutTypeAheadQuietTime();
         QTest::keyClick(confirm, Qt::Key_Return);  // "実行する！" holds the focus
       },
       AnswerBox(QMessageBox::Ok, &summary),
@@ -261,7 +289,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   dialog_.batchHost().SetProgressDelay(0);  // every batch counts as long
   const auto noProgressDialog = [] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (qobject_cast<QProgressDialog*>(window) != nullptr && window->isVisible()) {
+      if (window->inherits("tokivo::ui::BatchProgressDialog") && window->isVisible()) {
         return false;
       }
     }
@@ -289,6 +317,237 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   EXPECT_EQ(dialog_.batchHost().progressDialogsShown(), 2) << "shown again while renaming";
   EXPECT_TRUE(noProgressDialog());
   EXPECT_EQ(test_support::ListNames(photos_).size(), 3u);
+}
+
+// Enter typed before the question shows, Enter as it shows, and the second press of a double
+// press arriving while the batch collects: none of them answers anything.
+TEST_F(BatchTest, TypeAheadAnswersNeitherTheQuestionNorTheConfirmation) {
+  bool questionStayed = false;
+  bool confirmationStayed = false;
+  ModalScript script({
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << "the question was answered unseen: "
+                                << modal->metaObject()->className();
+        EXPECT_EQ(box->text(), kQuestion);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        questionStayed = box->isVisible();
+        box->button(QMessageBox::Ok)->click();
+        test_support::QueueKeyClick(Qt::Key_Return);
+      },
+      [&](QWidget* modal) {
+        auto* confirm = qobject_cast<CRenameConfDlg*>(modal);
+        ASSERT_NE(confirm, nullptr) << modal->metaObject()->className();
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        confirmationStayed = confirm->isVisible();
+        FindButton(confirm, QStringLiteral("やめとく"))->click();
+      },
+  });
+  DropUriList(FileUrl(photos_), [] { test_support::QueueKeyClick(Qt::Key_Return); });
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
+  EXPECT_TRUE(questionStayed);
+  EXPECT_TRUE(confirmationStayed);
+  EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames()) << "nothing renamed unseen";
+}
+
+// Names that are not UTF-8 reach the batch as the very bytes of the file system, from a drop as a
+// file manager writes it: every byte of the name as %XX.
+TEST_F(BatchTest, DroppedNamesThatAreNotUtf8AreTakenAsTheirBytes) {
+  const std::string shiftJisFolder = temp_.Join("\x97\xB7\x8Ds");  // 旅行 in Shift_JIS
+  const std::string invalidUtf8File = temp_.Join("other/\xFF\xFE.jpg");
+  test_support::WriteFile(shiftJisFolder + "/c.jpg",
+                          test_support::JpegWithDates({"2011:05:06 07:08:09"}));
+  test_support::WriteFile(invalidUtf8File, test_support::JpegWithDates({"2012:03:04 05:06:07"}));
+  QString listingShown;
+  BoxSeen summary;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) {
+        listingShown = modal->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        FindButton(modal, kRun)->click();
+      },
+      AnswerBox(QMessageBox::Ok, &summary),
+  });
+  DropUriList(FileUrl(shiftJisFolder) + "\r\n" + FileUrl(invalidUtf8File) + "\r\n");
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_EQ(listingShown.count(u'\n'), 2) << listingShown.toStdString();
+  EXPECT_EQ(summary.text, QStringLiteral("2 コのファイルをリネームしたのだ。"));
+  EXPECT_EQ(test_support::ListNames(shiftJisFolder),
+            std::vector<std::string>{"20110506_070809.jpg"});
+  EXPECT_EQ(test_support::ListNames(temp_.Join("other")),
+            std::vector<std::string>{"20120304_050607.jpg"});
+}
+
+// Of a drop that mixes items, the local files and folders are taken; another machine's file
+// ("file://otherhost/…") and a web address are not.
+TEST_F(BatchTest, TheLocalItemsOfAMixedDropAreTaken) {
+  QString listingShown;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) {
+        listingShown = modal->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        FindButton(modal, QStringLiteral("やめとく"))->click();
+      },
+  });
+  DropUriList(
+      "https://example.org/x.jpg\r\n"
+      "file://otherhost" +
+      QByteArray::fromStdString(photos_) +
+      "\r\n"
+      "file://localhost" +
+      QByteArray::fromStdString(photos_) + "/a.jpg\r\n");
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_EQ(listingShown, QStringLiteral("a.jpg -> 20090118_102223.jpg\n"));
+}
+
+BatchProgressDialog* VisibleProgressWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("tokivo::ui::BatchProgressDialog") && window->isVisible()) {
+      return static_cast<BatchProgressDialog*>(window);
+    }
+  }
+  return nullptr;
+}
+
+// The progress window keeps its place and size from the start, its whole text shows, and the bar
+// has room under it, where the Cancel button stands.
+TEST_F(BatchTest, ProgressWindowKeepsItsSizeAsItsTextGrows) {
+  WindowBatchHost& host = dialog_.batchHost();
+  host.SetProgressDelay(0);
+  host.BeginBusy();
+  struct Call {
+    BatchStage stage;
+    int64_t done;
+    int64_t total;
+  };
+  const Call calls[] = {
+      {BatchStage::kCollect, 1, 0},
+      {BatchStage::kCollect, 40000, 0},
+      {BatchStage::kScan, 1, 40000},
+      {BatchStage::kScan, 39999, 40000},
+      {BatchStage::kRename, 1234567, 9876543},
+      {BatchStage::kCollect, 7, 0},
+  };
+  std::optional<QRect> first;
+  for (const Call& call : calls) {
+    SCOPED_TRACE(StageText(call.stage, call.done, call.total).toStdString());
+    host.Progress(call.stage, call.done, call.total);
+    BatchProgressDialog* progress = VisibleProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    if (!first) {
+      first = progress->geometry();
+    }
+    EXPECT_EQ(progress->geometry(), *first) << "neither wider nor moved";
+    auto* text = progress->findChild<QLabel*>();
+    auto* bar = progress->findChild<QProgressBar*>();
+    QAbstractButton* cancel = FindButton(progress, QStringLiteral("キャンセル"));
+    ASSERT_TRUE(text != nullptr && bar != nullptr && cancel != nullptr);
+    EXPECT_EQ(text->text(), StageText(call.stage, call.done, call.total));
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width());
+    EXPECT_GT(cancel->geometry().top(), bar->geometry().bottom()) << "a margin under the bar";
+    EXPECT_LE(cancel->geometry().bottom(), progress->rect().bottom());
+    EXPECT_TRUE(progress->windowFlags() & Qt::WindowCloseButtonHint);
+    QTest::qWait(60);  // the window is drawn again at most every 50 ms
+  }
+  host.EndBusy();
+  EXPECT_EQ(VisibleProgressWindow(), nullptr);
+}
+
+// Cancel, the close box, Escape and Alt+F4 stop a batch after the file at hand: what was renamed
+// has its log line, the rest counts as not renamed, and the summary says so.
+TEST_F(BatchTest, CancelStopsTheRenamesAfterTheFileAtHand) {
+  struct Row {
+    const char* name;
+    std::function<void(BatchProgressDialog*)> press;
+  };
+  const Row rows[] = {
+      {"Cancel",
+       [](BatchProgressDialog* progress) {
+         QTest::mouseClick(FindButton(progress, QStringLiteral("キャンセル")), Qt::LeftButton);
+       }},
+      {"close box", [](BatchProgressDialog* progress) { progress->close(); }},
+      {"Escape", [](BatchProgressDialog* progress) { QTest::keyClick(progress, Qt::Key_Escape); }},
+      {"Alt+F4",
+       [](BatchProgressDialog* progress) {
+         QTest::keyClick(progress, Qt::Key_F4, Qt::AltModifier);
+       }},
+  };
+  dialog_.batchHost().SetProgressDelay(0);
+  dialog_.batch().logFlag = 1;
+  dialog_.UpdateData(false);
+  int rowNumber = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = temp_.Join("cancel" + std::to_string(++rowNumber));
+    constexpr int kPhotos = 6;
+    for (int i = 0; i < kPhotos; ++i) {
+      test_support::WriteFile(
+          folder + "/p" + std::to_string(i) + ".jpg",
+          test_support::JpegWithDates({"2010:01:0" + std::to_string(i + 1) + " 10:00:00"}));
+    }
+    std::remove((work_ + "/renamelog.txt").c_str());
+    // Presses once the progress window shows during the renames.
+    bool renaming = false;
+    bool pressed = false;
+    QTimer presser;
+    presser.setInterval(0);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+      if (BatchProgressDialog* progress = VisibleProgressWindow();
+          renaming && progress && !pressed) {
+        pressed = true;
+        row.press(progress);
+      }
+    });
+    presser.start();
+    BoxSeen summary;
+    ModalScript script({
+        AnswerBox(QMessageBox::Ok),
+        [&](QWidget* modal) {
+          renaming = true;
+          FindButton(modal, kRun)->click();
+        },
+        AnswerBox(QMessageBox::Ok, &summary),
+    });
+    Drop({folder});
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(script.stepsLeft(), 0u);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
+    int renamed = 0;
+    for (const std::string& name : test_support::ListNames(folder)) {
+      renamed += name.rfind("2010", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GE(renamed, 1);
+    EXPECT_LT(renamed, kPhotos) << "stopped before the end";
+    EXPECT_EQ(summary.text, QString::fromStdString(SummaryText(renamed, kPhotos - renamed)));
+    const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), renamed) << log;
+  }
+}
+
+// Cancel while the files are collected and scanned: no listing, nothing renamed, no message.
+TEST_F(BatchTest, CancelBeforeTheConfirmationRenamesNothing) {
+  dialog_.batchHost().SetProgressDelay(0);
+  bool pressed = false;
+  QTimer presser;
+  presser.setInterval(0);
+  QObject::connect(&presser, &QTimer::timeout, [&] {
+    if (BatchProgressDialog* progress = VisibleProgressWindow(); progress && !pressed) {
+      pressed = true;
+      QTest::keyClick(progress, Qt::Key_Escape);
+    }
+  });
+  presser.start();
+  ModalScript script({AnswerBox(QMessageBox::Ok)});
+  Drop({photos_});
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u',').toStdString();
+  EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames());
+  EXPECT_FALSE(test_support::FileExists(work_ + "/renamelog.txt"));
+  EXPECT_FALSE(dialog_.batch().list.has_value());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
+#include <memory>
+#include <vector>
 
 #include "tests/ui/modal_script.h"
 #include "ui/about_dialog.h"
@@ -170,6 +174,116 @@ TEST(MainDialogTest, AboutItemIsLastInTheMenuAndOpensTheAboutBox) {
   }
 }
 
+TEST(MainDialogTest, MenuKeyAndShiftF10OpenTheMenu) {
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int menus;
+  };
+  const Row rows[] = {
+      {"Menu key", Qt::Key_Menu, Qt::NoModifier, 1},
+      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, 1},
+      {"F10 alone", Qt::Key_F10, Qt::NoModifier, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTokivoDlg dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    int menus = 0;
+    QPoint menuAt;
+    ModalScript script({[&](QWidget* modal) {
+      auto* menu = qobject_cast<QMenu*>(modal);
+      ASSERT_NE(menu, nullptr) << modal->metaObject()->className();
+      ++menus;
+      menuAt = menu->pos();
+      EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
+      menu->close();
+    }});
+    QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menus, row.menus);
+    if (menus == 1) {
+      // Opened by a key, the menu stands at the focused control, not wherever the pointer is.
+      const QRect check =
+          LogCheck(dialog)->rect().translated(LogCheck(dialog)->mapToGlobal(QPoint(0, 0)));
+      EXPECT_TRUE(check.contains(menuAt)) << menuAt.x() << "," << menuAt.y();
+    }
+  }
+}
+
+// The arrow keys move the focus within the group of the focused control as the template's group
+// marks make the groups: the one that control 6 starts holds the group box, both radio buttons, the
+// check box and, round the end of the template, the picture. Of those only the buttons can take
+// the focus. A radio button reached this way is ticked, as a click would, and sets suffixMode.
+TEST(MainDialogTest, ArrowKeysMoveWithinTheGroupAndTickTheRadioButtonReached) {
+  struct Step {
+    Qt::Key key;
+    const char* focus;
+    int32_t suffixMode;
+  };
+  struct Row {
+    const char* name;
+    int32_t suffixModeAtOpen;
+    std::vector<Step> steps;
+  };
+  const Row rows[] = {
+      {"up from the check box: numeric, then alphabetic",
+       1,
+       {{Qt::Key_Up, "1001", 0}, {Qt::Key_Up, "1000", 1}, {Qt::Key_Up, "1002", 1}}},
+      {"down from the check box goes round the group to alphabetic",
+       0,
+       {{Qt::Key_Down, "1000", 1}, {Qt::Key_Down, "1001", 0}, {Qt::Key_Down, "1002", 0}}},
+      {"left and right as up and down",
+       0,
+       {{Qt::Key_Left, "1001", 0}, {Qt::Key_Left, "1000", 1}, {Qt::Key_Right, "1001", 0}}},
+      {"Tab goes back to the only tab stop",
+       1,
+       {{Qt::Key_Up, "1001", 0}, {Qt::Key_Tab, "1002", 0}, {Qt::Key_Tab, "1002", 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTokivoDlg dialog;
+    dialog.batch().suffixMode = row.suffixModeAtOpen;
+    dialog.batch().logFlag = 1;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(QApplication::focusWidget(), LogCheck(dialog));
+    for (std::size_t i = 0; i < row.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = row.steps[i];
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(step.focus));
+      EXPECT_EQ(dialog.batch().suffixMode, step.suffixMode);
+      EXPECT_EQ(Alphabetic(dialog)->isChecked(), step.suffixMode != 0);
+      EXPECT_EQ(Numeric(dialog)->isChecked(), step.suffixMode == 0);
+    }
+    EXPECT_EQ(LogCheck(dialog)->checkState(), Qt::Checked) << "the arrows never tick the box";
+    EXPECT_EQ(dialog.batch().logFlag, 1);
+  }
+}
+
+// Whichever way a radio button gets the focus, the tab stops stay those of the template.
+TEST(MainDialogTest, RadioButtonWithTheFocusStaysNoTabStop) {
+  CTokivoDlg dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QTest::mouseClick(Numeric(dialog), Qt::LeftButton);
+  QTest::mouseClick(Alphabetic(dialog), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), Alphabetic(dialog));
+  QTest::keyClick(Alphabetic(dialog), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), Numeric(dialog));
+  for (QRadioButton* radio : {Alphabetic(dialog), Numeric(dialog)}) {
+    EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << radio->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), LogCheck(dialog));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), LogCheck(dialog)) << "the only tab stop";
+}
+
 TEST(MainDialogTest, AboutItemFollowsASeparatorAfterOtherItems) {
   CTokivoDlg dialog;
   QMenu menu;
@@ -206,39 +320,47 @@ TEST(MainDialogTest, WindowCommandsOfTheAboutRangeOpenTheAboutBox) {
   }
 }
 
-TEST(MainDialogTest, RefusesDropsOfAnythingButLocalFiles) {
+// A drop as a file manager makes it: the URI list as raw bytes.
+std::unique_ptr<QMimeData> UriListDrop(const QByteArray& uriList) {
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/uri-list"), uriList);
+  return data;
+}
+
+TEST(MainDialogTest, RefusesDropsWithNothingLocalInThem) {
   struct Row {
     const char* name;
-    QList<QUrl> urls;
-    QString text;
+    QByteArray uriList;  // none: a text drop
     Qt::DropActions actions;
   };
-  const QUrl local = QUrl::fromLocalFile(QStringLiteral("/tmp/no-such-folder-for-tokivo"));
   const Row rows[] = {
-      {"web address", {QUrl(QStringLiteral("https://example.org/a.jpg"))}, {}, Qt::CopyAction},
-      {"local and web",
-       {local, QUrl(QStringLiteral("ftp://example.org/b.jpg"))},
-       {},
+      {"web address", "https://example.org/a.jpg\r\n", Qt::CopyAction},
+      {"another machine's file", "file://otherhost/tmp/a.jpg\r\n", Qt::CopyAction},
+      {"web and another machine", "ftp://example.org/b.jpg\r\nfile://nas/photos\r\n",
        Qt::CopyAction},
-      {"plain text only", {}, QStringLiteral("/tmp/a.jpg"), Qt::CopyAction},
-      {"move only: never taken, the source would delete its files", {local}, {}, Qt::MoveAction},
+      {"a relative file address", "file:photos/a.jpg\r\n", Qt::CopyAction},
+      {"comments only", "# file:///tmp/a.jpg\r\n", Qt::CopyAction},
+      {"plain text only", {}, Qt::CopyAction},
+      {"move only: never taken, the source would delete its files", "file:///tmp/a.jpg\r\n",
+       Qt::MoveAction},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     CTokivoDlg dialog;
     dialog.show();
-    QMimeData data;
-    if (!row.urls.isEmpty()) {
-      data.setUrls(row.urls);
-    }
-    if (!row.text.isEmpty()) {
-      data.setText(row.text);
+    std::unique_ptr<QMimeData> data = UriListDrop(row.uriList);
+    if (row.uriList.isNull()) {
+      data = std::make_unique<QMimeData>();
+      data->setText(QStringLiteral("/tmp/a.jpg"));
     }
     ModalScript script;  // no question may come up
-    QDragEnterEvent enter(QPoint(10, 10), row.actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), row.actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &enter);
     EXPECT_FALSE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), row.actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(12, 12), row.actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(QPointF(12, 12), row.actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(dialog.IsBusyWithDrop());

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QProgressDialog>
+#include <QTest>
 #include <QWidget>
+
+#include "ui/type_ahead_guard.h"
 
 namespace tokivo::test_support {
 
@@ -33,7 +35,7 @@ void ModalScript::Poll() {
   if (modal == nullptr || !modal->isVisible() || modal->property(kHandled).toBool()) {
     return;
   }
-  if (qobject_cast<QProgressDialog*>(modal) != nullptr) {
+  if (modal->inherits("tokivo::ui::BatchProgressDialog")) {
     return;  // shows how far a long batch has come; nothing to answer
   }
   modal->setProperty(kHandled, true);
@@ -88,6 +90,19 @@ QAbstractButton* FindButton(QWidget* dialog, const QString& text) {
   }
   return nullptr;
 }
+
+void QueueKeyClick(Qt::Key key) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [key] {
+        if (QWidget* focus = QApplication::focusWidget()) {
+          QTest::keyClick(focus, key);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void WaitOutTypeAheadQuietTime() { QTest::qWait(ui::TypeAheadQuietMs() + 50); }
 
 void RunPendingEvents() {
   // A drop queues its batch; the batch runs to its end, message boxes and all, inside this call.

@@ -56,6 +56,14 @@ QAbstractButton* FindButton(QWidget* dialog, const QString& text);
 // Runs the events until a queued drop batch has started and ended.
 void RunPendingEvents();
 
+// Queues a press and release of the key for whichever widget has the focus when the queue is next
+// run, as the window system holds a key typed while the program is busy and hands it to the
+// window that is active by the time the program reads it.
+void QueueKeyClick(Qt::Key key);
+
+// Waits until a box that has just appeared takes Enter and Space on its default button.
+void WaitOutTypeAheadQuietTime();
+
 }  // namespace tokivo::test_support
 
 // Failing checks show texts as text.

@@ -1,0 +1,114 @@
+// Keeps presses meant for something else from answering a question or the confirmation.
+#include "ui/type_ahead_guard.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace tokivo::ui {
+
+namespace {
+
+int g_quietMs = kTypeAheadQuietMs;
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Swallows all input while it is installed on the application.
+class InputSwallower : public QObject {
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    return IsUserInput(event->type());
+  }
+};
+
+bool IsAnswerKey(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+}
+
+bool IsDefaultButton(QObject* object) {
+  const auto* button = qobject_cast<QPushButton*>(object);
+  return button != nullptr && button->isDefault();
+}
+
+}  // namespace
+
+int TypeAheadQuietMs() { return g_quietMs; }
+
+void SetTypeAheadQuietMs(int milliseconds) { g_quietMs = milliseconds; }
+
+void DiscardPendingInput() {
+  InputSwallower swallower;
+  QCoreApplication::instance()->installEventFilter(&swallower);
+  // Empties the queues, asks the window system for everything it still holds, and empties the
+  // queues again: input that came before this moment goes nowhere.
+  QGuiApplication::sync();
+  QCoreApplication::instance()->removeEventFilter(&swallower);
+}
+
+TypeAheadGuard::TypeAheadGuard(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+  dialog_->installEventFilter(this);
+  sinceShown_.start();
+}
+
+bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      if (watched == dialog_) {
+        sinceShown_.start();
+        // A button takes Enter and Space before its dialog sees them. The buttons are all there
+        // by now (a message box makes its own late).
+        for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) {
+          button->installEventFilter(this);
+        }
+      }
+      return false;
+    case QEvent::WindowActivate:
+      if (watched == dialog_) {
+        sinceShown_.start();  // keys reach a window only once it is active
+      }
+      return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (!IsAnswerKey(key)) {
+    return false;
+  }
+  // Enter that reaches the dialog itself goes on to its default button; Space only ever acts on
+  // the button that has the focus.
+  const bool toDefault =
+      IsDefaultButton(watched) || (watched == dialog_ && key->key() != Qt::Key_Space);
+  if (!toDefault) {
+    return false;
+  }
+  return key->isAutoRepeat() || sinceShown_.elapsed() < g_quietMs;
+}
+
+}  // namespace tokivo::ui
