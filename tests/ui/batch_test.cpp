@@ -467,7 +467,9 @@ TEST_F(BatchTest, CancelStopsTheRenamesAfterTheFileAtHand) {
   const Row rows[] = {
       {"Cancel",
        [](BatchProgressDialog* progress) {
-         QTest::mouseClick(FindButton(progress, QStringLiteral("キャンセル")), Qt::LeftButton);
+         QAbstractButton* cancel = FindButton(progress, QStringLiteral("キャンセル"));
+         ASSERT_NE(cancel, nullptr) << "no Cancel button";
+         QTest::mouseClick(cancel, Qt::LeftButton);
        }},
       {"close box", [](BatchProgressDialog* progress) { progress->close(); }},
       {"Escape", [](BatchProgressDialog* progress) { QTest::keyClick(progress, Qt::Key_Escape); }},
