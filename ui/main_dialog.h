@@ -99,8 +99,8 @@ class CTokivoDlg : public TemplateDialog {
 
   bool batchQueued_ = false;
   bool batchRunning_ = false;
-  bool dragHasLocalPaths_ = false;   // of the drag now over the dialog
-  ulong keyboardMenuTimestamp_ = 0;  // of the last menu the platform opened by a key
+  bool dragHasLocalPaths_ = false;     // of the drag now over the dialog
+  quint64 keyboardMenuTimestamp_ = 0;  // of the last menu the platform opened by a key
 };
 
 }  // namespace tokivo::ui

@@ -13,8 +13,6 @@ namespace tokivo::ui {
 
 namespace {
 
-int g_quietMs = kTypeAheadQuietMs;
-
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
     case QEvent::KeyPress:
@@ -55,10 +53,6 @@ bool IsDefaultButton(QObject* object) {
 }
 
 }  // namespace
-
-int TypeAheadQuietMs() { return g_quietMs; }
-
-void SetTypeAheadQuietMs(int milliseconds) { g_quietMs = milliseconds; }
 
 void DiscardPendingInput() {
   InputSwallower swallower;
@@ -108,7 +102,7 @@ bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
   if (!toDefault) {
     return false;
   }
-  return key->isAutoRepeat() || sinceShown_.elapsed() < g_quietMs;
+  return key->isAutoRepeat() || sinceShown_.elapsed() < kTypeAheadQuietMs;
 }
 
 }  // namespace tokivo::ui

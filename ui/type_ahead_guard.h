@@ -19,10 +19,6 @@ namespace tokivo::ui {
 // read its first line, so a deliberate answer is not refused.
 inline constexpr int kTypeAheadQuietMs = 750;
 
-// The quiet time in force; tests shorten or lengthen it.
-int TypeAheadQuietMs();
-void SetTypeAheadQuietMs(int milliseconds);
-
 // Delivers what the window system has already sent, but throws away every keyboard and mouse
 // input among it. Called right before a guarded box is shown.
 void DiscardPendingInput();

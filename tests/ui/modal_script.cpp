@@ -102,7 +102,7 @@ void QueueKeyClick(Qt::Key key) {
       Qt::QueuedConnection);
 }
 
-void WaitOutTypeAheadQuietTime() { QTest::qWait(ui::TypeAheadQuietMs() + 50); }
+void WaitOutTypeAheadQuietTime() { QTest::qWait(ui::kTypeAheadQuietMs + 50); }
 
 void RunPendingEvents() {
   // A drop queues its batch; the batch runs to its end, message boxes and all, inside this call.

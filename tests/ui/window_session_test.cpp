@@ -175,17 +175,17 @@ TEST_F(WindowSessionTest, QuickPressesRenameNothingUnseen) {
         XdotoolNow({"key", "Return"});
         Spin(300);
         questionStayed = box->isVisible();
-        Spin(TypeAheadQuietMs());
+        Spin(kTypeAheadQuietMs);
         XdotoolNow({"key", "Return"});
       },
       [&](QWidget* confirm) {
         ASSERT_TRUE(qobject_cast<CRenameConfDlg*>(confirm) != nullptr);
         ASSERT_TRUE(SpinUntil([&] { return IsActive(confirm); }));
         XdotoolNow({"key", "Return"});
-        Spin(TypeAheadQuietMs() / 2);
+        Spin(kTypeAheadQuietMs / 2);
         confirmationStayed = confirm->isVisible();
         renamedWhileShown = RenamedIn(photos);
-        Spin(TypeAheadQuietMs());
+        Spin(kTypeAheadQuietMs);
         XdotoolNow({"key", "Return"});
       },
       [](QWidget* summary) {
