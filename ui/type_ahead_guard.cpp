@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -57,9 +56,9 @@ bool IsDefaultButton(QObject* object) {
 void DiscardPendingInput() {
   InputSwallower swallower;
   QCoreApplication::instance()->installEventFilter(&swallower);
-  // Empties the queues, asks the window system for everything it still holds, and empties the
-  // queues again: input that came before this moment goes nowhere.
-  QGuiApplication::sync();
+  // Delivers what the window system and the program have queued so far; input among it goes
+  // nowhere. Timers wait: nothing else of the program is to run at this moment.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
   QCoreApplication::instance()->removeEventFilter(&swallower);
 }
 

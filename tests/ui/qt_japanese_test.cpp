@@ -33,7 +33,7 @@ QuestionButtons AskAndCancel(CTokivoDlg& dialog) {
     seen.cancel = box->button(QMessageBox::Cancel)->text();
     AnswerBox(QMessageBox::Cancel)(modal);
   }});
-  EXPECT_FALSE(dialog.AskOkCancel(kAskToProceedText));
+  EXPECT_FALSE(dialog.batchHost().AskOkCancel(kAskToProceedText));
   EXPECT_EQ(script.stepsLeft(), 0u);
   return seen;
 }
