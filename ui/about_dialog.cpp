@@ -21,7 +21,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   auto* icon = new QLabel(this);
   const QRect iconArea = DialogUnitsToPixels(units(), 12, 17, 20, 20);
   icon->setGeometry(iconArea.x(), iconArea.y(), kIconPixels, kIconPixels);
-  icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
+  icon->setPixmap(ApplicationIcon().pixmap(QSize(kIconPixels, kIconPixels), devicePixelRatioF()));
 
   auto* version = new QLabel(QString::fromUtf8(kAboutVersionText), this);
   version->setTextFormat(Qt::PlainText);

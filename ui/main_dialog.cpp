@@ -110,16 +110,17 @@ CTokivoDlg::CTokivoDlg(QWidget* parent)
   // Controls in template order, which is also the stacking and the tab order.
   picture_ = new QLabel(this);
   picture_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  const QPixmap bitmap = PictureBitmap();
+  const QPixmap bitmap = PictureBitmap(devicePixelRatioF());
   picture_->setPixmap(bitmap);
   const QRect pictureArea = DialogUnitsToPixels(units, 131, 142, 118, 57);
   if (bitmap.isNull()) {
     picture_->setGeometry(pictureArea);
   } else {
     // A picture control takes the size of its bitmap, whatever size the template gives it.
+    const QSize onScreen = bitmap.deviceIndependentSize().toSize();
     const int frame = 2 * picture_->frameWidth();
-    picture_->setGeometry(pictureArea.x(), pictureArea.y(), bitmap.width() + frame,
-                          bitmap.height() + frame);
+    picture_->setGeometry(pictureArea.x(), pictureArea.y(), onScreen.width() + frame,
+                          onScreen.height() + frame);
   }
 
   AddStaticText(this, units, kEditionText, Qt::AlignRight, 12, 13, 232, 8);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,6 +124,29 @@ class ScriptedFileSystem : public FileSystem {
 
 class WindowSessionTest : public ::testing::Test {
  protected:
+  // A test that went wrong must fail, not hang on a box nobody will answer: past its time every
+  // box, menu and dialog but the main one is closed.
+  static constexpr qint64 kTestTimeMs = 30000;
+
+  WindowSessionTest() {
+    clock_.start();
+    watchdog_.setInterval(250);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      if (clock_.elapsed() < kTestTimeMs) {
+        return;
+      }
+      QWidget* stuck = QApplication::activePopupWidget() != nullptr
+                           ? QApplication::activePopupWidget()
+                           : QApplication::activeModalWidget();
+      if (stuck != nullptr && stuck != &dialog_) {
+        ADD_FAILURE() << "still open after " << kTestTimeMs
+                      << " ms: " << stuck->metaObject()->className();
+        stuck->close();
+      }
+    });
+    watchdog_.start();
+  }
+
   void SetUp() override {
     work_ = temp_.Join("work");
     test_support::MakeFolders(work_);
@@ -157,6 +181,8 @@ class WindowSessionTest : public ::testing::Test {
   std::string work_;
   ScriptedFileSystem files_;
   CTokivoDlg dialog_;
+  QElapsedTimer clock_;
+  QTimer watchdog_;
 };
 
 // Enter pressed twice, quickly: the first press answers the question once it has been there a
@@ -280,7 +306,15 @@ TEST_F(WindowSessionTest, KeyboardOnly) {
       auto* menu = qobject_cast<QMenu*>(modal);
       ASSERT_NE(menu, nullptr) << modal->metaObject()->className();
       aboutLast = menu->actions().last()->text() == QStringLiteral("バージョン情報 Tokivo(&A)...");
-      XdotoolNow({"key", "Escape"});
+      // Escape once the menu is on the screen and holds the keyboard; the toolkit's menu is not
+      // ours to test, so a press lost on a busy machine is pressed again.
+      SpinUntil(
+          [&] { return menu->windowHandle() != nullptr && menu->windowHandle()->isExposed(); });
+      for (int attempt = 0; attempt < 3 && menu->isVisible(); ++attempt) {
+        Spin(100);
+        XdotoolNow({"key", "Escape"});
+        SpinUntil([&] { return !menu->isVisible(); }, 1000);
+      }
     }});
     Xdotool({"key", keys});
     EXPECT_TRUE(SpinUntil([&] { return script.stepsLeft() == 0; }, 2000));

@@ -152,5 +152,25 @@ TEST(WindowTextsTest, MessageBoxesBreakTheirTextsOnlyAtTheirLineBreaks) {
   }
 }
 
+// The main dialog's picture and the About box's icon have a pixel of their own for every pixel of
+// the screen, so they are not blown up (and soft) where a screen has more dots per inch.
+TEST(WindowTextsTest, PicturesHaveAPixelForEveryPixelOfTheScreen) {
+  const qreal ratio = ScaleAsked();
+  CTokivoDlg dialog;
+  dialog.show();
+  auto* picture = qobject_cast<QLabel*>(dialog.children().front());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_DOUBLE_EQ(picture->pixmap().devicePixelRatio(), ratio);
+  EXPECT_EQ(picture->pixmap().size(), (QSizeF(200, 80) * ratio).toSize());
+  EXPECT_EQ(picture->contentsRect().size(), QSize(200, 80)) << "the same size on the screen";
+
+  CAboutDlg about;
+  about.show();
+  auto* icon = qobject_cast<QLabel*>(about.children().front());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_DOUBLE_EQ(icon->pixmap().devicePixelRatio(), ratio);
+  EXPECT_EQ(icon->pixmap().size(), (QSizeF(32, 32) * ratio).toSize());
+}
+
 }  // namespace
 }  // namespace tokivo::ui

@@ -1,8 +1,11 @@
 // Draws the program's pictures at build time: icon 128 (a camera whose lens is a clock) and bitmap
 // 129 (200 x 80, 256 colours) for the main dialog. It writes
 //   tokivo-16.png, tokivo-32.png, tokivo-48.png   the window's icon
+//   tokivo-64.png, tokivo-96.png                   the same at twice the size, for screens of
+//                                                  more dots per inch
 //   tokivo-128.png, tokivo-256.png                 the icon for desktop menus
 //   picture-129.png                                the dialog's picture
+//   picture-129@2x.png                             the same drawn at twice the size (400 x 160)
 //   tokivo.ico        icon 128 for Windows: 48, 32 and 16 pixels, each in 16 colours, 256 colours
 //                     and true colour with alpha
 //   picture-129.bmp   bitmap 129 for Windows: a 256-colour palette BMP
@@ -207,17 +210,19 @@ QImage ToIndexedImage(const DibImage& dib) {
   return indexed;
 }
 
-// The main dialog's picture: the icon, the name and an example of a planned name.
-QImage DrawPicture() {
-  QImage image(200, 80, QImage::Format_RGB32);
+// The main dialog's picture: the icon, the name and an example of a planned name; drawn on its
+// 200 x 80 grid at `scale` pixels to the unit.
+QImage DrawPicture(int scale) {
+  QImage image(200 * scale, 80 * scale, QImage::Format_RGB32);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(scale, scale);
 
   QLinearGradient sky(0, 0, 200, 80);
   sky.setColorAt(0, QColor(0xe8, 0xf4, 0xf8));
   sky.setColorAt(1, QColor(0xc6, 0xe2, 0xec));
-  painter.fillRect(image.rect(), sky);
+  painter.fillRect(QRect(0, 0, 200, 80), sky);
 
   // A film strip along the bottom edge.
   painter.fillRect(QRect(0, 66, 200, 14), QColor(0x1d, 0x4e, 0x6b));
@@ -227,7 +232,7 @@ QImage DrawPicture() {
     painter.drawRoundedRect(QRectF(x, 70, 6, 6), 1, 1);
   }
 
-  painter.drawImage(QPoint(8, 10), DrawIcon(48));
+  painter.drawImage(QRect(8, 10, 48, 48), DrawIcon(48 * scale));
 
   QFont title(QStringLiteral("DejaVu Sans"));
   title.setPixelSize(26);
@@ -299,12 +304,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  for (int size : {16, 32, 48, 128, 256}) {
+  for (int size : {16, 32, 48, 64, 96, 128, 256}) {
     ok = Save(DrawIcon(size), folder, QStringLiteral("tokivo-%1.png").arg(size)) && ok;
   }
-  const QImage picture = DrawPicture();
+  const QImage picture = DrawPicture(1);
   const DibImage picture256 = ToPalette(picture, CommonColours(picture), 8);
   ok = Save(ToIndexedImage(picture256), folder, QStringLiteral("picture-129.png")) && ok;
+  const QImage picture2x = DrawPicture(2);
+  ok = Save(ToIndexedImage(ToPalette(picture2x, CommonColours(picture2x), 8)), folder,
+            QStringLiteral("picture-129@2x.png")) &&
+       ok;
   ok = SaveBytes(tokivo::tools::BmpFile(picture256), folder, QStringLiteral("picture-129.bmp")) &&
        ok;
   ok = SaveBytes(IconFile(), folder, QStringLiteral("tokivo.ico")) && ok;

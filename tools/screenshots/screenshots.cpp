@@ -1,7 +1,8 @@
 // Takes the screenshots of the README on a real display (scripts/screenshots runs it under Xvfb):
 // the main dialog, the confirmation dialog listing a dropped folder, and the About box.
-// Usage: tokivo_screenshots OUTPUT_FOLDER PHOTO_FOLDER
-// The photo folder is dropped on the dialog; its batch is declined, so nothing is renamed.
+// Usage: tokivo_screenshots OUTPUT_FOLDER PHOTO_FOLDER [NAME_SUFFIX]
+// The photo folder is dropped on the dialog; its batch is declined, so nothing is renamed. The
+// suffix goes before ".png" of every file ("@2x" for shots taken at QT_SCALE_FACTOR=2).
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -29,6 +30,7 @@ using tokivo::ui::CRenameConfDlg;
 using tokivo::ui::CTokivoDlg;
 
 QString g_outputFolder;
+QString g_nameSuffix;
 bool g_failed = false;
 
 // Lets the window manager frame and the server paint a window that was just shown.
@@ -43,7 +45,7 @@ void Shoot(QWidget* window, const QString& name) {
   const QRect frame = window->frameGeometry();
   const QPixmap shot =
       window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-  const QString path = QDir(g_outputFolder).filePath(name);
+  const QString path = QDir(g_outputFolder).filePath(name + g_nameSuffix + QStringLiteral(".png"));
   if (shot.isNull() || !shot.save(path, "PNG")) {
     std::fprintf(stderr, "tokivo_screenshots: cannot save %s\n", qPrintable(path));
     g_failed = true;
@@ -82,13 +84,14 @@ QPushButton* ButtonWithText(QWidget* dialog, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tokivo_screenshots OUTPUT_FOLDER PHOTO_FOLDER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: tokivo_screenshots OUTPUT_FOLDER PHOTO_FOLDER [NAME_SUFFIX]\n");
     return 2;
   }
   QApplication app(argc, argv);
   app.setWindowIcon(tokivo::ui::ApplicationIcon());
   g_outputFolder = QString::fromLocal8Bit(argv[1]);
+  g_nameSuffix = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
   QDir().mkpath(g_outputFolder);
   const std::string photos = QFile::encodeName(QString::fromLocal8Bit(argv[2])).toStdString();
 
@@ -97,20 +100,20 @@ int main(int argc, char** argv) {
   dialog.batch().logFlag = 1;
   dialog.show();
   Settle(1000);
-  Shoot(&dialog, QStringLiteral("main-dialog.png"));
+  Shoot(&dialog, QStringLiteral("main-dialog"));
 
   // The question, then the listing of the dropped folder; declined.
   WhenShown<QMessageBox>([](QMessageBox* question) {
     question->button(QMessageBox::Ok)->click();
     WhenShown<CRenameConfDlg>([](CRenameConfDlg* confirm) {
-      Shoot(confirm, QStringLiteral("confirmation-dialog.png"));
+      Shoot(confirm, QStringLiteral("confirmation-dialog"));
       ButtonWithText(confirm, tokivo::ui::kConfirmDeclineText)->click();
     });
   });
   dialog.OnDropFiles({photos});
 
   WhenShown<CAboutDlg>([](CAboutDlg* about) {
-    Shoot(about, QStringLiteral("about-box.png"));
+    Shoot(about, QStringLiteral("about-box"));
     about->accept();
   });
   dialog.OnSysCommand(tokivo::ui::kAboutCommand);
