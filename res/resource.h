@@ -1,0 +1,33 @@
+// The numbers of the Windows resources (res/tokivo.rc) and of their controls, shared by the
+// resource script and the code that loads them. Plain defines, as the resource compiler reads them.
+#pragma once
+
+// Dialog templates.
+#define IDD_ABOUTBOX 100
+#define IDD_TOKIVO_DIALOG 102
+#define IDD_RENAME_CONF 131
+// The progress window of a long batch, with its Cancel button.
+#define IDD_BATCH_PROGRESS 140
+
+// String table: the About item of the main dialog's system menu.
+#define IDS_ABOUTBOX 101
+
+// Icon 128 (the application icon) and bitmap 129 (the main dialog's picture).
+#define IDR_MAINFRAME 128
+#define IDB_PICTURE 129
+
+// Controls of the main dialog.
+#define IDC_ALPHABETIC_RADIO 1000
+#define IDC_NUMERIC_RADIO 1001
+#define IDC_LOG_CHECK 1002
+// The listing of the confirmation dialog.
+#define IDC_LISTING_EDIT 1005
+// The stage text and the bar of the progress window.
+#define IDC_PROGRESS_TEXT 1010
+#define IDC_PROGRESS_BAR 1011
+
+// The system-menu command that opens the About box (commands 0x10 to 0x1F, masked with 0xFFF0).
+#define IDM_ABOUTBOX 0x0010
+
+// A control without an id of its own.
+#define IDC_NONE -1

@@ -1,0 +1,339 @@
+// Shell drops on the main dialog under Wine, on real files: the question, the confirmation and its
+// listing, the renames, the summary and the notes after it, the rename log, the release of every
+// drop, a drop while a batch runs, names in code page 932, and the progress window with Cancel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "engine/rename_batch.h"
+#include "platform/code_page.h"
+#include "res/resource.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/temp_folder.h"
+#include "tests/win32ui/window_checks.h"
+#include "tests/win32ui/window_session.h"
+
+namespace tokivo::test_support {
+namespace {
+
+const std::string kDate = "2009:01:18 10:22:23";
+
+class DropTest : public WindowTest {
+ protected:
+  // photos/a.jpg and photos/b.jpg of the same second, photos/c.jpg without a date.
+  std::string MakePhotos() {
+    const std::string folder = temp_.Join("photos");
+    WriteFile(folder + "\\a.jpg", JpegWithDates({kDate}));
+    WriteFile(folder + "\\b.jpg", JpegWithDates({kDate}));
+    WriteFile(folder + "\\c.jpg", JpegWithDates({}));
+    return folder;
+  }
+
+  // Drops the paths on the main dialog and answers the question; the question box as it was.
+  MessageBoxSeen DropAndAnswer(WindowSession& session, HWND main, HDROP drop, int answer) {
+    PostDrop(main, drop);
+    const MessageBoxSeen question = session.WaitForMessageBox();
+    if (question) Click(GetDlgItem(question.window, answer));
+    return question;
+  }
+
+  HWND WaitForConfirmation(WindowSession& session) {
+    return session.WaitForWindow(Utf16(ConfirmationRow().caption));
+  }
+};
+
+TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
+  const std::string photos = MakePhotos();
+  WindowSession session(ExecutablePath());
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  const HDROP drop = MakeShellDrop({photos});
+
+  PostDrop(main, drop);
+  const MessageBoxSeen question = session.WaitForMessageBox();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question.caption, kTestProgramTitle);
+  EXPECT_EQ(question.text, Utf16(kAskToProceedText));
+  EXPECT_EQ(question.icon, ExclamationIcon());
+  EXPECT_EQ(question.buttons, (std::vector<int>{IDOK, IDCANCEL}));
+  EXPECT_EQ(GetWindow(question.window, GW_OWNER), main);
+  EXPECT_FALSE(IsWindowEnabled(main)) << "the question is modal to the main dialog";
+  // A second drop while the batch runs is released at once and starts nothing.
+  const HDROP second = MakeShellDrop({photos});
+  PostDrop(main, second);
+  Click(GetDlgItem(question.window, IDOK));
+
+  const HWND confirm = WaitForConfirmation(session);
+  ASSERT_NE(confirm, nullptr);
+  session.Sync(confirm);
+  EXPECT_EQ(DragFinishCount(drop), 1) << "released once the paths are collected";
+  EXPECT_EQ(DragFinishCount(second), 1);
+  EXPECT_EQ(GetWindow(confirm, GW_OWNER), main);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  RECT mainRect{};
+  GetWindowRect(main, &mainRect);
+  ExpectCentredOn(confirm, mainRect);
+  EXPECT_EQ(session.Focus(), GetDlgItem(confirm, IDOK));
+  ExpectControlsAsTemplate(confirm, ConfirmationRow());
+  ExpectJapaneseFace(confirm, ConfirmationRow());
+  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+            L"c.jpg -> \r\n"
+            L"a.jpg -> 20090118_102223_001.jpg\r\n"
+            L"b.jpg -> 20090118_102223_002.jpg\r\n");
+  // Enter right away chooses "実行する！", which holds the focus.
+  session.PressKey(VK_RETURN);
+
+  const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary.text, Utf16("2 コのファイルをリネームしたのだ。しかし、\n1 "
+                                "コのファイルはリネームできなかったのだ。"));
+  EXPECT_EQ(summary.icon, InformationIcon());
+  EXPECT_EQ(summary.buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"20090118_102223_001.jpg",
+                                                         "20090118_102223_002.jpg", "c.jpg"}));
+  Click(GetDlgItem(summary.window, IDOK));
+  ASSERT_TRUE(session.WaitUntilGone(summary.window));
+  session.Sync(main);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_TRUE(session.NoWindow(kTestProgramTitle)) << "the second drop asked nothing";
+
+  // One log line per entry, in the host's line ends.
+  const std::string log = ReadFile(LogPath());
+  int lines = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3) << log;
+  EXPECT_NE(log.find("20090118_102223_001.jpg"), std::string::npos) << log;
+
+  Click(GetDlgItem(main, IDC_ALPHABETIC_RADIO));
+  session.Sync(main);
+  session.PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session.WaitUntilEnded());
+  EXPECT_EQ(ReadFile(SettingsPath()), std::string("\x01\x01", 2));
+}
+
+// Declining at the question or at the confirmation renames nothing, writes no log line and shows
+// nothing more; the drop is released either way.
+struct DeclineRow {
+  const char* name;
+  bool atQuestion;
+  int how;  // a button, or a key on the confirmation
+};
+
+class DeclineTest : public DropTest, public ::testing::WithParamInterface<DeclineRow> {};
+
+TEST_P(DeclineTest, RenamesNothingAndShowsNothingMore) {
+  const DeclineRow& row = GetParam();
+  const std::string photos = MakePhotos();
+  WindowSession session(ExecutablePath());
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  const HDROP drop = MakeShellDrop({photos});
+  const MessageBoxSeen question =
+      DropAndAnswer(session, main, drop, row.atQuestion ? row.how : IDOK);
+  ASSERT_TRUE(question);
+  if (!row.atQuestion) {
+    const HWND confirm = WaitForConfirmation(session);
+    ASSERT_NE(confirm, nullptr);
+    if (row.how == VK_ESCAPE) {
+      session.Sync(confirm);
+      session.PressKey(VK_ESCAPE);
+    } else if (row.how == 0) {
+      PostMessageW(confirm, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      Click(GetDlgItem(confirm, row.how));
+    }
+    EXPECT_TRUE(session.WaitUntilGone(confirm));
+  } else {
+    EXPECT_TRUE(session.WaitUntilGone(question.window));
+  }
+  // Released once, when the batch ends.
+  EXPECT_TRUE(WaitUntil([&] { return DragFinishCount(drop) > 0; }));
+  session.Sync(main);
+  EXPECT_EQ(DragFinishCount(drop), 1);
+  EXPECT_TRUE(session.NoWindow(kTestProgramTitle));
+  EXPECT_TRUE(session.NoWindow(Utf16(ConfirmationRow().caption)));
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+  EXPECT_FALSE(FileExists(LogPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeclineTest,
+                         ::testing::Values(DeclineRow{"cancel_at_question", true, IDCANCEL},
+                                           DeclineRow{"decline_button", false, IDCANCEL},
+                                           DeclineRow{"escape_at_confirmation", false, VK_ESCAPE},
+                                           DeclineRow{"close_box_at_confirmation", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host's file system, except that one path counts as a file: a dropped .jpg path longer than
+// an entry holds is then refused by the list, which raises the batch's error flag.
+class OverlongFileSystem : public FaultFileSystem {
+ public:
+  explicit OverlongFileSystem(std::string path) : path_(std::move(path)) {}
+  bool IsFolderOrUnreadable(const std::string& path) override {
+    return path == path_ ? false : FaultFileSystem::IsFolderOrUnreadable(path);
+  }
+
+ private:
+  std::string path_;
+};
+
+// After the summary, a note of its own: the error box when a path could not be taken, the warning
+// box when a log line could not be written.
+struct NoteRow {
+  const char* name;
+  bool overlongPath;  // else the log's second line fails
+  const char* text;
+  bool errorIcon;
+};
+
+class NoteTest : public DropTest, public ::testing::WithParamInterface<NoteRow> {};
+
+TEST_P(NoteTest, FollowsTheSummaryWithItsIcon) {
+  const NoteRow& row = GetParam();
+  const std::string photos = MakePhotos();
+  // The name is a .jpg; the path is longer than an entry holds.
+  const std::string overlong = temp_.Join(std::string(1100, 'x') + "/over.jpg");
+  OverlongFileSystem files(overlong);
+  // The log's path as the batch composes it from the work folder.
+  const std::string logPath = WorkFolderFor(ExecutablePath()) + "\\renamelog.txt";
+  if (!row.overlongPath) files.Fail(FaultFileSystem::Call::kAppendLine, logPath, 2);
+  WindowSession session(ExecutablePath(),
+                        [&](win32ui::CTokivoDlg& dialog) { dialog.UseFileSystem(files); });
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  std::vector<std::string> paths{photos};
+  if (row.overlongPath) paths.push_back(overlong);
+  const HDROP drop = MakeShellDrop(paths);
+  ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
+  const HWND confirm = WaitForConfirmation(session);
+  ASSERT_NE(confirm, nullptr);
+  Click(GetDlgItem(confirm, IDOK));
+
+  const MessageBoxSeen summary = session.WaitForMessageBox();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary.icon, InformationIcon());
+  Click(GetDlgItem(summary.window, IDOK));
+  const MessageBoxSeen note = session.WaitForMessageBox(summary.window);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note.text, Utf16(row.text));
+  EXPECT_EQ(note.icon, row.errorIcon ? ErrorIcon() : ExclamationIcon());
+  EXPECT_EQ(note.buttons, std::vector<int>{IDOK});
+  Click(GetDlgItem(note.window, IDOK));
+  EXPECT_TRUE(session.WaitUntilGone(note.window));
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"20090118_102223_001.jpg",
+                                                         "20090118_102223_002.jpg", "c.jpg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, NoteTest,
+                         ::testing::Values(NoteRow{"path_not_taken", true, kErrorNoteText, true},
+                                           NoteRow{"log_line_not_written", false,
+                                                   kLogIncompleteText, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dropped folder and photo named in code page 932 ("表" and "ソ" end in the byte 0x5C) are
+// read whole from the drop, renamed, and listed in the confirmation as the same characters.
+TEST_F(DropTest, NamesInCodePage932ArriveWholeAndAreListedAsTheyAre) {
+  ASSERT_EQ(HostCodePage(), CodePage::kCp932) << "the window tests run in code page 932";
+  const std::string folder = temp_.Join(TextInCodePage("表示ソフト", CodePage::kCp932));
+  const std::string photo = folder + "\\" + TextInCodePage("写真.jpg", CodePage::kCp932);
+  WriteFile(photo, JpegWithDates({kDate}));
+  WindowSession session(ExecutablePath());
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  const HDROP drop = MakeShellDrop({folder});
+  ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
+  const HWND confirm = WaitForConfirmation(session);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+            Utf16("写真.jpg -> 20090118_102223.jpg\r\n"));
+  Click(GetDlgItem(confirm, IDOK));
+  const MessageBoxSeen summary = session.WaitForMessageBox();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary.text, Utf16("1 コのファイルをリネームしたのだ。"));
+  EXPECT_EQ(ListNames(folder), std::vector<std::string>{"20090118_102223.jpg"});
+}
+
+// A batch that runs longer than its delay shows the progress window, modal to the main dialog, with
+// the wait cursor; Cancel ends the batch after the file at hand. Before the confirmation nothing is
+// shown and nothing renamed; during the renames, the summary counts what was done.
+struct CancelRow {
+  const char* name;
+  FaultFileSystem::Call slowCall;
+};
+
+class CancelTest : public DropTest, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
+  const CancelRow& row = GetParam();
+  const bool duringRenames = row.slowCall == FaultFileSystem::Call::kRenameNoReplace;
+  constexpr int kPhotos = 40;
+  const std::string photos = temp_.Join("many");
+  for (int i = 0; i < kPhotos; ++i) {
+    WriteFile(photos + "\\p" + std::to_string(100 + i) + ".jpg", JpegWithDates({kDate}));
+  }
+  FaultFileSystem files;
+  files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
+    if (call == row.slowCall) Sleep(25);
+  };
+  WindowSession session(ExecutablePath(), [&](win32ui::CTokivoDlg& dialog) {
+    dialog.UseFileSystem(files);
+    dialog.SetProgressDelay(duringRenames ? 200 : 0);
+  });
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(DropAndAnswer(session, main, MakeShellDrop({photos}), IDOK));
+  if (duringRenames) {
+    const HWND confirm = WaitForConfirmation(session);
+    ASSERT_NE(confirm, nullptr);
+    Click(GetDlgItem(confirm, IDOK));
+  }
+
+  HWND progress = nullptr;
+  const ULONGLONG until = GetTickCount64() + 15000;
+  while (progress == nullptr && GetTickCount64() < until) {
+    const HWND window = session.WaitForWindow(kTestProgramTitle, nullptr, 100);
+    if (window != nullptr && GetDlgItem(window, IDC_PROGRESS_BAR) != nullptr) progress = window;
+  }
+  ASSERT_NE(progress, nullptr) << "no progress window";
+  EXPECT_EQ(GetWindow(progress, GW_OWNER), main);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), Utf16("キャンセル"));
+  Click(GetDlgItem(progress, IDCANCEL));
+  EXPECT_TRUE(session.WaitUntilGone(progress));
+
+  if (duringRenames) {
+    const MessageBoxSeen summary = session.WaitForMessageBox(progress);
+    ASSERT_TRUE(summary);
+    std::vector<std::string> names = ListNames(photos);
+    const int renamed =
+        static_cast<int>(std::count_if(names.begin(), names.end(), [](const std::string& name) {
+          return name.rfind("20090118_102223_", 0) == 0;
+        }));
+    EXPECT_GT(renamed, 0);
+    EXPECT_LT(renamed, kPhotos);
+    EXPECT_EQ(summary.text, Utf16(SummaryText(renamed, kPhotos - renamed)));
+    Click(GetDlgItem(summary.window, IDOK));
+    EXPECT_TRUE(session.WaitUntilGone(summary.window));
+  } else {
+    session.Sync(main);
+    EXPECT_TRUE(session.NoWindow(Utf16(ConfirmationRow().caption)));
+    EXPECT_TRUE(session.NoWindow(kTestProgramTitle));
+    EXPECT_EQ(ListNames(photos).front(), "p100.jpg");
+    EXPECT_EQ(ListNames(photos).size(), static_cast<std::size_t>(kPhotos));
+  }
+  session.Sync(main);
+  EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, CancelTest,
+    ::testing::Values(CancelRow{"while_scanning", FaultFileSystem::Call::kReadFileHead},
+                      CancelRow{"while_renaming", FaultFileSystem::Call::kRenameNoReplace}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tokivo::test_support

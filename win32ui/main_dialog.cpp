@@ -1,0 +1,318 @@
+// The main dialog of the Windows window.
+#include "win32ui/main_dialog.h"
+
+#include <exception>
+#include <utility>
+
+#include "res/resource.h"
+#include "win32ui/about_dialog.h"
+#include "win32ui/message_box.h"
+#include "win32ui/rename_conf_dialog.h"
+#include "win32ui/window_geometry.h"
+
+namespace tokivo::win32ui {
+
+namespace {
+
+// The progress window is redrawn and takes its messages at most this often, so that a batch of
+// many small files does not spend its time drawing.
+constexpr ULONGLONG kProgressRepaintMs = 50;
+
+std::wstring StageText(BatchStage stage, int64_t done, int64_t total) {
+  switch (stage) {
+    case BatchStage::kCollect:
+      return Wide("ファイルを集めています… " + std::to_string(done) + " コ");
+    case BatchStage::kScan:
+      return Wide("日付を読み取っています… " + std::to_string(done) + " / " +
+                  std::to_string(total));
+    case BatchStage::kRename:
+      return Wide("リネームしています… " + std::to_string(done) + " / " + std::to_string(total));
+  }
+  return {};
+}
+
+// The arrow, not the wait cursor, while the user is asked something during a batch.
+class ArrowWhileAsking {
+ public:
+  explicit ArrowWhileAsking(int& asking) : asking_(asking) {
+    ++asking_;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  }
+  ~ArrowWhileAsking() { --asking_; }
+  ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+  ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+ private:
+  int& asking_;
+};
+
+}  // namespace
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT index = 0; index < count; ++index) {
+    // Read at the length the drop gives, never into a buffer that might cut it: a cut path could
+    // name another folder.
+    const UINT length = DragQueryFileA(drop, index, nullptr, 0);
+    std::string path;
+    if (length > 0) {
+      path.resize(length + 1);
+      const UINT got = DragQueryFileA(drop, index, path.data(), length + 1);
+      path.resize(got == length ? got : 0);
+    }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+CTokivoDlg::CTokivoDlg()
+    : icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+
+INT_PTR CTokivoDlg::DoModal() {
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TOKIVO_DIALOG), nullptr,
+                         DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CTokivoDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<CTokivoDlg*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->window_ = window;
+    return self->OnInitDialog();
+  }
+  auto* self = reinterpret_cast<CTokivoDlg*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == IDM_ABOUTBOX) {
+        self->OnSysCommand(wParam);
+        return TRUE;
+      }
+      return FALSE;  // move, size, minimise, close: the system's own handling
+    case WM_PAINT:
+      return self->OnPaint() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(self->icon_);
+    case WM_DROPFILES:
+      self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case WM_SETCURSOR:
+      if (self->OnSetCursor()) {
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      self->CloseProgress();
+      self->window_ = nullptr;
+      return FALSE;
+  }
+  return FALSE;
+}
+
+BOOL CTokivoDlg::OnInitDialog() {
+  UpdateData(false);
+
+  const HMENU systemMenu = GetSystemMenu(window_, FALSE);
+  if (systemMenu != nullptr) {
+    // LoadStringW with a length of 0 gives the resource's own text, which is not NUL-terminated.
+    const wchar_t* text = nullptr;
+    const int length =
+        LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, reinterpret_cast<wchar_t*>(&text), 0);
+    if (length > 0 && text != nullptr) {
+      const std::wstring aboutText(text, static_cast<std::size_t>(length));
+      AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
+    }
+  }
+
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+
+  const HWND radio =
+      GetDlgItem(window_, batch_.suffixMode != 0 ? IDC_ALPHABETIC_RADIO : IDC_NUMERIC_RADIO);
+  if (radio != nullptr) SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+
+  // Every text stays readable in the face at hand, within the margins of the edition line.
+  FitStaticTexts(window_, 12, 244);
+
+  // The template stands at 0, 0: the dialog opens in the middle of the screen.
+  CentreWindow(window_, nullptr);
+  // The focus goes to the log check box. It is the template's only tab stop, but ticking a radio
+  // button makes that button a tab stop too (the system does so), and it stands first.
+  SetFocus(GetDlgItem(window_, IDC_LOG_CHECK));
+  return FALSE;
+}
+
+void CTokivoDlg::UpdateData(bool saveAndValidate) {
+  if (saveAndValidate) {
+    switch (IsDlgButtonChecked(window_, IDC_LOG_CHECK)) {
+      case BST_CHECKED:
+        batch_.logFlag = 1;
+        break;
+      case BST_INDETERMINATE:
+        batch_.logFlag = 2;
+        break;
+      default:
+        batch_.logFlag = 0;
+        break;
+    }
+    return;
+  }
+  if (batch_.logFlag < 0 || batch_.logFlag > 2) batch_.logFlag = 0;
+  CheckDlgButton(window_, IDC_LOG_CHECK, static_cast<UINT>(batch_.logFlag));
+}
+
+void CTokivoDlg::OnCommand(int id, int notification) {
+  switch (id) {
+    case IDOK:
+    case IDCANCEL:
+      // Enter reads the controls back first; Escape and the close box do not. Neither closes
+      // the dialog in the middle of a batch.
+      if (batchRunning_) return;
+      if (id == IDOK) UpdateData(true);
+      EndDialog(window_, id);
+      return;
+    case IDC_ALPHABETIC_RADIO:
+      if (notification == BN_CLICKED) batch_.suffixMode = 1;
+      return;
+    case IDC_NUMERIC_RADIO:
+      if (notification == BN_CLICKED) batch_.suffixMode = 0;
+      return;
+    case IDC_LOG_CHECK:
+      if (notification == BN_CLICKED) {
+        // A click ticks the box, or unticks it when ticked; the indeterminate state is only ever
+        // set from the settings.
+        const UINT state = IsDlgButtonChecked(window_, IDC_LOG_CHECK);
+        CheckDlgButton(window_, IDC_LOG_CHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        UpdateData(true);
+      }
+      return;
+  }
+}
+
+void CTokivoDlg::OnSysCommand(WPARAM /*command*/) {
+  CAboutDlg about(window_);
+  about.DoModal();
+}
+
+bool CTokivoDlg::OnPaint() {
+  if (!IsIconic(window_)) return false;  // the dialog's own painting
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(window_, &paint);
+  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(window_, &client);
+  const POINT at = MinimisedIconOrigin(client.right - client.left, client.bottom - client.top,
+                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  if (icon_ != nullptr) DrawIcon(dc, at.x, at.y, icon_);
+  EndPaint(window_, &paint);
+  return true;
+}
+
+bool CTokivoDlg::OnSetCursor() {
+  if (busyDepth_ == 0 || asking_ > 0) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  return true;
+}
+
+void CTokivoDlg::OnDropFiles(HDROP drop) {
+  // No batch starts while another runs (a drop may come in while one of its boxes is open).
+  if (batchRunning_) {
+    DragFinish(drop);
+    return;
+  }
+  batchRunning_ = true;
+  stopRequested_ = false;
+  Drop batchDrop = MakeDrop(DroppedPaths(drop), [drop] { DragFinish(drop); });
+  try {
+    RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
+  } catch (const std::exception&) {
+    // Nothing may leave through the system's code that called this dialog. The drop and the
+    // cursors are released by then; the list stays for the next batch to release.
+    CloseProgress();
+    ShowBox(kErrorNoteText, MessageKind::kError);
+  }
+  batchRunning_ = false;
+}
+
+int32_t CTokivoDlg::ReadLogCheckBox() {
+  UpdateData(true);
+  return batch_.logFlag;
+}
+
+void CTokivoDlg::BringToFront() { SetForegroundWindow(window_); }
+
+void CTokivoDlg::ShowBox(const std::string& text, MessageKind kind) {
+  ArrowWhileAsking arrow(asking_);
+  ShowMessageBox(window_, text, kind);
+}
+
+bool CTokivoDlg::AskOkCancel(const std::string& text) {
+  ArrowWhileAsking arrow(asking_);
+  return ShowMessageBox(window_, text, MessageKind::kOkCancel) == IDOK;
+}
+
+int CTokivoDlg::ConfirmListing(const std::string& listing) {
+  CloseProgress();
+  CRenameConfDlg confirm(window_);
+  confirm.listingText = listing;
+  ArrowWhileAsking arrow(asking_);
+  return static_cast<int>(confirm.DoModal());
+}
+
+void CTokivoDlg::Report(const std::string& text) {
+  CloseProgress();
+  ShowBox(text, MessageKind::kInformation);
+}
+
+void CTokivoDlg::ReportError(const std::string& text) {
+  CloseProgress();
+  ShowBox(text, MessageKind::kError);
+}
+
+void CTokivoDlg::ReportWarning(const std::string& text) {
+  CloseProgress();
+  ShowBox(text, MessageKind::kOk);
+}
+
+void CTokivoDlg::BeginBusy() {
+  ++busyDepth_;
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  busySince_ = GetTickCount64();  // each busy stretch (collect and scan, then rename) anew
+  busyClockRunning_ = true;
+}
+
+void CTokivoDlg::EndBusy() {
+  CloseProgress();
+  if (busyDepth_ > 0) --busyDepth_;
+  if (busyDepth_ == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void CTokivoDlg::Progress(BatchStage stage, int64_t done, int64_t total) {
+  if (!busyClockRunning_ || window_ == nullptr) return;
+  const ULONGLONG now = GetTickCount64();
+  if (!progress_.IsOpen()) {
+    if (now - busySince_ < progressDelayMs_) return;
+    progress_.Open(window_);
+    lastShown_ = 0;
+  }
+  if (lastShown_ != 0 && now - lastShown_ < kProgressRepaintMs) return;
+  lastShown_ = now;
+  progress_.Show(StageText(stage, done, total), done, total);
+  progress_.TakeMessages();
+  if (progress_.cancelRequested()) stopRequested_ = true;
+}
+
+bool CTokivoDlg::StopRequested() { return stopRequested_; }
+
+void CTokivoDlg::CloseProgress() {
+  busyClockRunning_ = false;
+  progress_.Close();
+}
+
+}  // namespace tokivo::win32ui

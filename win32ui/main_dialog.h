@@ -1,0 +1,91 @@
+// The main dialog of the Windows window (template 102): tells what the program does, holds the
+// two choices and takes files and folders dropped on it from the shell, each drop one rename batch
+// that this dialog hosts: its questions and reports in message boxes, the confirmation dialog, the
+// wait cursor and, for a long batch, the progress window with Cancel.
+#pragma once
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/host_file_system.h"
+#include "engine/rename_batch.h"
+#include "win32ui/message_box.h"
+#include "win32ui/progress_window.h"
+
+namespace tokivo::win32ui {
+
+class CTokivoDlg final : public BatchHost {
+ public:
+  // Loads the icon; the choices start at 0 until start-up seeds them.
+  CTokivoDlg();
+
+  // The dialog's batch state; its suffixMode and logFlag are the user's two choices.
+  RenameBatch& batch() { return batch_; }
+  const RenameBatch& batch() const { return batch_; }
+
+  // Where the batches keep the rename log (none when empty), as start-up prepared it.
+  void UseWorkFolder(const std::string& workFolder) { workFolder_ = workFolder; }
+  // The file system the batches work on: the host's unless a test gives another.
+  void UseFileSystem(FileSystem& files) { files_ = &files; }
+  // How long a busy stretch runs before the progress window shows.
+  void SetProgressDelay(DWORD milliseconds) { progressDelayMs_ = milliseconds; }
+
+  // Runs the dialog modally from template 102: 1 when closed by Enter, 2 by Escape or the close
+  // box, -1 when it cannot be made.
+  INT_PTR DoModal();
+
+  // BatchHost
+  int32_t ReadLogCheckBox() override;
+  void BringToFront() override;
+  bool AskOkCancel(const std::string& text) override;
+  int ConfirmListing(const std::string& listing) override;
+  void Report(const std::string& text) override;
+  void ReportError(const std::string& text) override;
+  void ReportWarning(const std::string& text) override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  void Progress(BatchStage stage, int64_t done, int64_t total) override;
+  bool StopRequested() override;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  BOOL OnInitDialog();
+  // Loads the controls from the members (false) or reads them back (true).
+  void UpdateData(bool saveAndValidate);
+  void OnCommand(int id, int notification);
+  void OnSysCommand(WPARAM command);
+  bool OnPaint();
+  bool OnSetCursor();
+  void OnDropFiles(HDROP drop);
+  void ShowBox(const std::string& text, MessageKind kind);
+  void CloseProgress();
+
+  HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  RenameBatch batch_;
+  std::string workFolder_;
+  HostFileSystem hostFiles_;
+  FileSystem* files_ = &hostFiles_;
+
+  bool batchRunning_ = false;
+  int busyDepth_ = 0;
+  int asking_ = 0;  // a box or the confirmation is open: the arrow, not the wait cursor
+  DWORD progressDelayMs_ = 500;
+  ULONGLONG busySince_ = 0;
+  bool busyClockRunning_ = false;
+  ULONGLONG lastShown_ = 0;
+  bool stopRequested_ = false;
+  BatchProgressWindow progress_;
+};
+
+// The dropped paths of a shell drop, in its order, each read whole with DragQueryFileA as bytes of
+// the ANSI code page; a path that cannot be read is empty. The drop is not released.
+std::vector<std::string> DroppedPaths(HDROP drop);
+
+}  // namespace tokivo::win32ui
