@@ -228,12 +228,20 @@ void CTokivoDlg::OnDropFiles(HDROP drop) {
   }
   batchRunning_ = true;
   stopRequested_ = false;
-  Drop batchDrop = MakeDrop(DroppedPaths(drop), [drop] { DragFinish(drop); });
+  bool released = false;
+  const auto release = [drop, &released] {
+    if (!released) {
+      released = true;
+      DragFinish(drop);
+    }
+  };
   try {
+    Drop batchDrop = MakeDrop(DroppedPaths(drop), release);
     RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
   } catch (const std::exception&) {
-    // Nothing may leave through the system's code that called this dialog. The drop and the
-    // cursors are released by then; the list stays for the next batch to release.
+    // Nothing may leave through the system's code that called this dialog. The cursors are
+    // ended by then; the list stays for the next batch to release.
+    release();
     CloseProgress();
     ShowBox(kErrorNoteText, MessageKind::kError);
   }

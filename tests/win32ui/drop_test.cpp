@@ -3,6 +3,7 @@
 // drop, a drop while a batch runs, names in code page 932, and the progress window with Cancel.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   // A second drop while the batch runs is released at once and starts nothing.
   const HDROP second = MakeShellDrop({photos});
   PostDrop(main, second);
+  EXPECT_TRUE(WaitUntil([&] { return DragFinishCount(second) == 1; }));
   Click(GetDlgItem(question.window, IDOK));
 
   const HWND confirm = WaitForConfirmation(session);
@@ -233,6 +235,46 @@ INSTANTIATE_TEST_SUITE_P(Notes, NoteTest,
                                            NoteRow{"log_line_not_written", false,
                                                    kLogIncompleteText, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An exception out of a batch (memory exhausted while the heads are read) never reaches the
+// system's code that called the dialog: the drop is released once, the error box tells that files
+// were not renamed, and the next drop runs as usual.
+TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
+  const std::string photos = MakePhotos();
+  FaultFileSystem files;
+  bool throwing = true;
+  files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
+    if (call == FaultFileSystem::Call::kReadFileHead && throwing) throw std::bad_alloc();
+  };
+  WindowSession session(ExecutablePath(),
+                        [&](win32ui::CTokivoDlg& dialog) { dialog.UseFileSystem(files); });
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  const HDROP drop = MakeShellDrop({photos});
+  const MessageBoxSeen question = DropAndAnswer(session, main, drop, IDOK);
+  ASSERT_TRUE(question);
+  const MessageBoxSeen error = session.WaitForMessageBox(question.window);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error.text, Utf16(kErrorNoteText));
+  EXPECT_EQ(error.icon, ErrorIcon());
+  EXPECT_EQ(DragFinishCount(drop), 1);
+  Click(GetDlgItem(error.window, IDOK));
+  ASSERT_TRUE(session.WaitUntilGone(error.window));
+
+  throwing = false;
+  const HDROP next = MakeShellDrop({photos});
+  ASSERT_TRUE(DropAndAnswer(session, main, next, IDOK));
+  const HWND confirm = WaitForConfirmation(session);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+            L"c.jpg -> \r\n"
+            L"a.jpg -> 20090118_102223_001.jpg\r\n"
+            L"b.jpg -> 20090118_102223_002.jpg\r\n");
+  Click(GetDlgItem(confirm, IDCANCEL));
+  EXPECT_TRUE(session.WaitUntilGone(confirm));
+  EXPECT_TRUE(WaitUntil([&] { return DragFinishCount(next) == 1; }));
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
 
 // A dropped folder and photo named in code page 932 ("表" and "ソ" end in the byte 0x5C) are
 // read whole from the drop, renamed, and listed in the confirmation as the same characters.

@@ -3,6 +3,7 @@
 // and back, the ways of closing, the minimised dialog, and the start-up messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -289,7 +290,7 @@ TEST(MinimisedIconTest, IconCentredWithDivisionTowardZero) {
 
 // A minimised dialog paints its own picture: it erases as an icon (WM_ICONERASEBKGND to itself)
 // and draws icon 128; restored, it paints as a dialog.
-int iconErases = 0;
+std::atomic<int> iconErases{0};
 WNDPROC dialogWindowProc = nullptr;
 
 LRESULT CALLBACK RecordIconErase(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -309,16 +310,22 @@ TEST_F(MainDialogTest, MinimisedItPaintsAsAnIcon) {
   // A minimised window has no client area to invalidate: the paint is asked for directly.
   SendMessageW(main, WM_PAINT, 0, 0);
   EXPECT_EQ(iconErases, 0) << "restored, it paints as a dialog";
-  ShowWindowAsync(main, SW_MINIMIZE);
+  // Asked again while it is not: the window manager may not have taken the new window yet.
+  bool minimised = false;
+  for (int attempt = 0; attempt < 10 && !minimised; ++attempt) {
+    ShowWindowAsync(main, SW_MINIMIZE);
+    minimised = WaitUntil([&] { return IsIconic(main) != FALSE; }, 1000);
+  }
+  ASSERT_TRUE(minimised);
   session.Sync(main);
-  ASSERT_TRUE(IsIconic(main));
+  // The system may paint it on its own meanwhile, too.
+  const int erasesBefore = iconErases;
   SendMessageW(main, WM_PAINT, 0, 0);
-  EXPECT_EQ(iconErases, 1);
+  EXPECT_GT(iconErases, erasesBefore);
 
   SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogWindowProc));
   ShowWindowAsync(main, SW_RESTORE);
-  session.Sync(main);
-  EXPECT_FALSE(IsIconic(main));
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(main) == FALSE; }));
   PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(session.WaitUntilEnded());
 }

@@ -202,7 +202,9 @@ TEST_P(DialogTemplateTest, HoldsEveryControlWithItsIdTextPlaceSizeAndStyle) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogTemplateTest,
                          ::testing::Values(&MainDialogRow(), &ConfirmationRow(), &AboutRow()),
-                         [](const auto& info) { return std::to_string(info.param->id); });
+                         [](const auto& info) {
+                           return "dialog_" + std::to_string(info.param->id);
+                         });
 
 TEST(ResourcesTest, String101IsTheAboutItemWithItsAccessKey) {
   const wchar_t* text = nullptr;
