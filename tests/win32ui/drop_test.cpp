@@ -344,6 +344,19 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
   EXPECT_EQ(GetWindow(progress, GW_OWNER), main);
   EXPECT_FALSE(IsWindowEnabled(main));
   EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), Utf16("キャンセル"));
+  // Over the main dialog, away from the progress window.
+  RECT mainRect{};
+  GetWindowRect(main, &mainRect);
+  SetCursorPos(mainRect.left + 30, mainRect.bottom - 30);
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        CURSORINFO cursor{};
+        cursor.cbSize = sizeof cursor;
+        return GetCursorInfo(&cursor) && cursor.hCursor == wait;
+      },
+      2000))
+      << "the wait cursor while it works";
   Click(GetDlgItem(progress, IDCANCEL));
   EXPECT_TRUE(session.WaitUntilGone(progress));
 
