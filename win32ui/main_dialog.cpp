@@ -8,6 +8,7 @@
 #include "win32ui/about_dialog.h"
 #include "win32ui/message_box.h"
 #include "win32ui/rename_conf_dialog.h"
+#include "win32ui/type_ahead_guard.h"
 #include "win32ui/window_geometry.h"
 
 namespace tokivo::win32ui {
@@ -261,6 +262,8 @@ void CTokivoDlg::ShowBox(const std::string& text, MessageKind kind) {
 }
 
 bool CTokivoDlg::AskOkCancel(const std::string& text) {
+  DiscardPendingInput();
+  TypeAheadGuard guard;
   ArrowWhileAsking arrow(asking_);
   return ShowMessageBox(window_, text, MessageKind::kOkCancel) == IDOK;
 }
@@ -269,6 +272,8 @@ int CTokivoDlg::ConfirmListing(const std::string& listing) {
   CloseProgress();
   CRenameConfDlg confirm(window_);
   confirm.listingText = listing;
+  DiscardPendingInput();
+  TypeAheadGuard guard;
   ArrowWhileAsking arrow(asking_);
   return static_cast<int>(confirm.DoModal());
 }

@@ -1,7 +1,8 @@
 // The main dialog of the Windows window (template 102): tells what the program does, holds the
 // two choices and takes files and folders dropped on it from the shell, each drop one rename batch
-// that this dialog hosts: its questions and reports in message boxes, the confirmation dialog, the
-// wait cursor and, for a long batch, the progress window with Cancel.
+// that this dialog hosts: its questions and reports in message boxes, the confirmation dialog (the
+// question and the confirmation kept from type-ahead), the wait cursor and, for a long batch, the
+// progress window with Cancel.
 #pragma once
 
 #include <windows.h>

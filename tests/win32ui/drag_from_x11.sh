@@ -117,8 +117,15 @@ wait "$drag" || fail "the drop was not taken: $(cat "$scratch/drag.err")"
 step "question, confirmation and summary"
 question=$(wait_window tokivo "$main") || fail "no question"
 shot "$question" windows-question.png
-keys "$question" Return
-confirm=$(wait_window "ファイル名変更確認") || fail "no confirmation"
+# Enter pressed twice, once the question has been seen (its buttons take no Enter for 0.75 s after
+# it appears), 0.3 s apart: the first answers the question, the second must not answer the
+# confirmation, which stands by then.
+sleep 0.8
+keys "$question" --delay 300 Return Return
+confirm=$(wait_window "ファイル名変更確認") || fail "no confirmation, or one that the second Enter answered"
+sleep 1
+xwininfo -id "$confirm" 2>/dev/null | grep -q IsViewable ||
+  fail "the second Enter answered the confirmation before it was seen"
 shot "$confirm" windows-confirmation-dialog.png
 keys "$confirm" Return
 summary=$(wait_window tokivo "$main" "$question") || fail "no summary"

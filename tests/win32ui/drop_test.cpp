@@ -15,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/win32ui/window_checks.h"
 #include "tests/win32ui/window_session.h"
+#include "win32ui/type_ahead_guard.h"
 
 namespace tokivo::test_support {
 namespace {
@@ -84,7 +85,13 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
             L"c.jpg -> \r\n"
             L"a.jpg -> 20090118_102223_001.jpg\r\n"
             L"b.jpg -> 20090118_102223_002.jpg\r\n");
-  // Enter right away chooses "実行する！", which holds the focus.
+  // "実行する！" holds the focus, but Enter right away is not taken (it may be the second press of
+  // the one that answered the question); once the quiet time has passed, Enter chooses it.
+  session.PressKey(VK_RETURN);
+  session.Sync(confirm);
+  EXPECT_TRUE(IsWindowVisible(confirm)) << "Enter at once renamed";
+  EXPECT_TRUE(session.NoWindow(kTestProgramTitle));
+  Sleep(win32ui::kTypeAheadQuietMs);
   session.PressKey(VK_RETURN);
 
   const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
