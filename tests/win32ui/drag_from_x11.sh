@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # A drop from outside the program, as a person makes it: tokivo.exe runs under Wine beside a fresh
-# copy's own work folder; the X11 drag source (a program of ours, steered by xdotool's pointer)
+# copy's own work folder; the XDND drag source (tools/xdnd_source, steered by xdotool's pointer)
 # drags a folder of photos onto its main dialog, and Wine turns the XDND drop into WM_DROPFILES.
 # The question, the confirmation and the summary are answered with the keyboard; the system menu's
 # About item is opened with Alt+Space and its access key; Escape closes the program. Then the
 # photos bear their new names, the rename log has a line for each, and work\Tokivo.pref beside the
 # .exe holds the choices as they were left. A screenshot of each step goes to SHOTS.
 # Needs an X display with a window manager (tests/win32ui/x_session.sh).
-# Usage: drag_from_x11.sh TOKIVO_EXE WINE_RUN DRAG_SOURCE DEMO_PHOTOS SHOTS
+# Usage: drag_from_x11.sh TOKIVO_EXE WINE_RUN XDND_SOURCE DEMO_PHOTOS SHOTS
 set -euo pipefail
-exe=$1 wine_run=$2 drag_source=$3 demo_photos=$4 shots=$5
+exe=$1 wine_run=$2 xdnd_source=$3 demo_photos=$4 shots=$5
 started=$SECONDS
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tokivo-drag-XXXXXX")
@@ -96,7 +96,7 @@ keys "$about" Escape
 wait_gone "$about" || fail "the About box stayed"
 
 step "a folder is dragged onto the main dialog"
-"$drag_source" "$folder" >"$scratch/drag.out" 2>"$scratch/drag.err" &
+"$xdnd_source" "$folder" >"$scratch/drag.out" 2>"$scratch/drag.err" &
 drag=$!
 pids+=("$drag")
 for _ in $(seq 100); do grep -q '^window' "$scratch/drag.out" && break; sleep 0.1; done

@@ -1,9 +1,9 @@
-// A drag source on X11, as a file manager is one: it drags files and folders onto another
-// program's window with the XDND protocol, offering them as text/uri-list. The pointer is moved by
-// whoever drives it (xdotool in the Windows window's test): a press on this program's small window
-// starts the drag, the motion finds the window under the pointer that takes drops, the release
-// drops there, and the program ends once the target says it has finished.
-// Usage: tokivo_drag_source PATH...
+// A drag source on X11 in plain Xlib, as a file manager is one: it drags files and folders onto
+// another program's window with the XDND protocol, offering them as text/uri-list. The pointer is
+// moved by whoever drives it (xdotool in the Windows window's test): a press on this program's
+// small window starts the drag, the motion finds the window under the pointer that takes drops, the
+// release drops there, and the program ends once the target says it has finished.
+// Usage: tokivo_xdnd_source PATH...
 //   prints "window ID X Y" (its window and where to press) once it is ready, "dropped" at the end;
 //   exit status 0 when the target took the drop, 1 when it refused it or nothing happened within
 //   30 seconds, 2 on a usage error.
@@ -108,7 +108,7 @@ void SendClientMessage(Display* display, Window target, Atom type, const long (&
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tokivo_drag_source PATH...\n");
+    std::fprintf(stderr, "usage: tokivo_xdnd_source PATH...\n");
     return 2;
   }
   std::string uriList;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    std::fprintf(stderr, "tokivo_drag_source: no X display\n");
+    std::fprintf(stderr, "tokivo_xdnd_source: no X display\n");
     return 1;
   }
   const Atoms atoms = InternAtoms(display);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   const Window self =
       XCreateWindow(display, root, kLeft, kTop, kSize, kSize, 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-  XStoreName(display, self, "tokivo drag source");
+  XStoreName(display, self, "tokivo XDND source");
   XMapRaised(display, self);
   XSync(display, False);
   std::printf("window %lu %d %d\n", static_cast<unsigned long>(self), kLeft + kSize / 2,
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         if (target == None || !accepted) {
           if (target != None)
             SendClientMessage(display, target, atoms.leave, {0, 0, 0, 0, 0}, self);
-          std::fprintf(stderr, "tokivo_drag_source: the window under the pointer took no drop\n");
+          std::fprintf(stderr, "tokivo_xdnd_source: the window under the pointer took no drop\n");
           return 1;
         }
         SendClientMessage(display, target, atoms.drop,
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         break;
     }
   }
-  std::fprintf(stderr, "tokivo_drag_source: no drop within 30 seconds\n");
+  std::fprintf(stderr, "tokivo_xdnd_source: no drop within 30 seconds\n");
   XCloseDisplay(display);
   return 1;
 }
