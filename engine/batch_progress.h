@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/rename_list.h"
 
 namespace tokivo {
+
+// What a window's progress dialog shows of a stage and its counts: "ファイルを集めています… 12 コ",
+// "日付を読み取っています… 3 / 40", "リネームしています… 3 / 40".
+std::string StageProgressText(BatchStage stage, int64_t done, int64_t total);
 
 class BatchProgress {
  public:

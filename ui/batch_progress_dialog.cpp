@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/batch_progress.h"
 #include "ui/message_box.h"
 
 namespace tokivo::ui {
@@ -28,15 +29,7 @@ constexpr const char* kCancelText = "キャンセル";
 }  // namespace
 
 QString StageText(BatchStage stage, int64_t done, int64_t total) {
-  switch (stage) {
-    case BatchStage::kCollect:
-      return QStringLiteral("ファイルを集めています… %1 コ").arg(done);
-    case BatchStage::kScan:
-      return QStringLiteral("日付を読み取っています… %1 / %2").arg(done).arg(total);
-    case BatchStage::kRename:
-      return QStringLiteral("リネームしています… %1 / %2").arg(done).arg(total);
-  }
-  return {};
+  return QString::fromStdString(StageProgressText(stage, done, total));
 }
 
 BatchProgressDialog::BatchProgressDialog(QWidget* parent, std::function<void()> onCancel)

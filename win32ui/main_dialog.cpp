@@ -20,16 +20,7 @@ namespace {
 constexpr ULONGLONG kProgressRepaintMs = 50;
 
 std::wstring StageText(BatchStage stage, int64_t done, int64_t total) {
-  switch (stage) {
-    case BatchStage::kCollect:
-      return Wide("ファイルを集めています… " + std::to_string(done) + " コ");
-    case BatchStage::kScan:
-      return Wide("日付を読み取っています… " + std::to_string(done) + " / " +
-                  std::to_string(total));
-    case BatchStage::kRename:
-      return Wide("リネームしています… " + std::to_string(done) + " / " + std::to_string(total));
-  }
-  return {};
+  return Wide(StageProgressText(stage, done, total));
 }
 
 // The arrow, not the wait cursor, while the user is asked something during a batch.
