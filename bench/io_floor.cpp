@@ -1,17 +1,27 @@
-// io_floor FOLDER: the I/O that any renamer of these files cannot do without, and nothing else. It
-// walks FOLDER and its sub-folders, and for every file does open / read of 32760 bytes / close /
-// renameat2 (never replacing) to a new name, all relative to the folder's descriptor. No date is
-// looked for and no name is planned: its time is the floor the renamers are measured against.
+// io_floor [--threads N] FOLDER: the I/O that any renamer of these files cannot do without, and
+// nothing else. It walks FOLDER and its sub-folders, and for every file does open / read of 32760
+// bytes / close / renameat2 (never replacing) to a new name, all relative to the folder's
+// descriptor. No date is looked for and no name is planned: its time is the floor the renamers
+// are measured against.
+//
+// Without --threads each file is read and renamed in turn, one request at a time: the sequential
+// floor. With --threads N the heads of all files are read first by N threads (N reads in flight,
+// each thread with its own buffer), then the files are renamed in order on the main thread: the
+// floor of a renamer that overlaps its reads.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,7 +34,31 @@ struct Counts {
   long failed = 0;
 };
 
-void Walk(int folder, int depth, char* buffer, Counts& counts) {
+// A file found by the walk, named relative to its folder's descriptor.
+struct FoundFile {
+  int folder;
+  std::string name;
+  bool read = false;
+};
+
+// Reads one file's head; true when it could be opened and read.
+bool ReadHead(int folder, const std::string& name, char* buffer) {
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = read(fd, buffer, kReadBytes);
+  close(fd);
+  return got >= 0;
+}
+
+bool RenameFile(int folder, const std::string& name) {
+  const std::string target = "f_" + name;
+  return renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Walks the folder. With `found` given, the files are only listed (their folders stay open,
+// in `folders`); without it each file is read and renamed at once.
+void Walk(int folder, int depth, char* buffer, Counts& counts, std::vector<FoundFile>* found,
+          std::vector<DIR*>& open) {
   DIR* dir = fdopendir(folder);
   if (dir == nullptr) {
     close(folder);
@@ -42,17 +76,10 @@ void Walk(int folder, int depth, char* buffer, Counts& counts) {
     }
     (isFolder ? folders : files).emplace_back(entry->d_name);
   }
-  for (const std::string& name : files) {
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      ++counts.failed;
-      continue;
-    }
-    const ssize_t got = read(fd, buffer, kReadBytes);
-    close(fd);
-    const std::string target = "f_" + name;
-    if (got >= 0 &&
-        renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0) {
+  for (std::string& name : files) {
+    if (found != nullptr) {
+      found->push_back(FoundFile{folder, std::move(name)});
+    } else if (ReadHead(folder, name, buffer) && RenameFile(folder, name)) {
       ++counts.renamed;
     } else {
       ++counts.failed;
@@ -61,27 +88,67 @@ void Walk(int folder, int depth, char* buffer, Counts& counts) {
   if (depth + 1 < kDepthLimit) {
     for (const std::string& name : folders) {
       const int child = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (child >= 0) Walk(child, depth + 1, buffer, counts);
+      if (child >= 0) Walk(child, depth + 1, buffer, counts, found, open);
     }
   }
-  closedir(dir);  // closes `folder` too
+  open.push_back(dir);  // closed at the end: the found files are named relative to it
+}
+
+// Reads every found file's head with `threads` threads, each taking the next file not taken.
+void ReadAll(std::vector<FoundFile>& found, int threads) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < threads; ++t) {
+    readers.emplace_back([&] {
+      const auto buffer = std::make_unique<char[]>(kReadBytes);
+      for (std::size_t i = next++; i < found.size(); i = next++) {
+        found[i].read = ReadHead(found[i].folder, found[i].name, buffer.get());
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+}
+
+int Usage() {
+  std::cerr << "usage: io_floor [--threads N] FOLDER\n";
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: io_floor FOLDER\n";
-    return 2;
+  int threads = 0;
+  int arg = 1;
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
+    threads = std::atoi(argv[2]);
+    if (threads < 1 || threads > 1024) return Usage();
+    arg = 3;
+  } else if (argc != 2) {
+    return Usage();
   }
-  const int root = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int root = open(argv[arg], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {
-    std::cerr << "io_floor: cannot open " << argv[1] << ": " << std::strerror(errno) << '\n';
+    std::cerr << "io_floor: cannot open " << argv[arg] << ": " << std::strerror(errno) << '\n';
     return 1;
   }
   std::vector<char> buffer(kReadBytes);
   Counts counts;
-  Walk(root, 0, buffer.data(), counts);
+  std::vector<DIR*> open;
+  if (threads == 0) {
+    Walk(root, 0, buffer.data(), counts, nullptr, open);
+  } else {
+    std::vector<FoundFile> found;
+    Walk(root, 0, buffer.data(), counts, &found, open);
+    ReadAll(found, threads);
+    for (const FoundFile& file : found) {
+      if (file.read && RenameFile(file.folder, file.name)) {
+        ++counts.renamed;
+      } else {
+        ++counts.failed;
+      }
+    }
+  }
+  for (DIR* dir : open) closedir(dir);  // closes each folder's descriptor too
   std::cout << counts.renamed << " renamed, " << counts.failed << " not renamed\n";
   return counts.failed == 0 ? 0 : 1;
 }

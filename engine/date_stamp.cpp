@@ -7,10 +7,13 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "engine/read_ahead.h"
 #include "platform/path_split.h"
 
 namespace tokivo {
@@ -230,7 +233,7 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   const std::span<RenameEntry> entries = FilledEntries(batch);
   const std::size_t total = entries.size();
 
-  // One window serves every file of the batch.
+  // The window for heads read here on the scan's own thread.
   std::vector<char> window;
   bool haveWindow = true;
   try {
@@ -239,15 +242,48 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
     haveWindow = false;
   }
 
+  // Heads already in memory are read here, one after another, which is the fastest way to them.
+  // From the first one that would wait for the device on, readers read the heads ahead, several
+  // at once; the scan still meets them in order, here.
+  std::optional<HeadReadAhead> readAhead;
+  std::size_t aheadFrom = 0;
+  bool readAheadUnavailable = false;
   for (std::size_t i = 0; i < total; ++i) {
     if (progress.StopRequested()) {
       return;
     }
     RenameEntry& entry = entries[i];
-    const std::optional<FileHead> head =
-        haveWindow ? files.ReadFileHead(entry.sourcePath, window.data(), window.size())
-                   : std::nullopt;
-    PlanFromHead(entry, head, window.data());
+    if (!haveWindow) {
+      PlanFromHead(entry, std::nullopt, nullptr);
+    } else if (readAhead) {
+      const ReadHead read = readAhead->Take(i - aheadFrom);
+      PlanFromHead(entry, read.head, read.window);
+    } else {
+      const CachedHead cached =
+          files.ReadFileHeadIfCached(entry.sourcePath, window.data(), window.size());
+      if (cached.outcome == CachedRead::kNotCached && !readAheadUnavailable) {
+        try {
+          readAhead.emplace(files, std::span<const RenameEntry>(entries.subspan(i)),
+                            kReadsInFlight);
+          aheadFrom = i;
+        } catch (const std::bad_alloc&) {
+          readAheadUnavailable = true;  // no memory or no thread for readers: read here
+        } catch (const std::system_error&) {
+          readAheadUnavailable = true;
+        }
+      }
+      if (readAhead) {
+        const ReadHead read = readAhead->Take(0);
+        PlanFromHead(entry, read.head, read.window);
+      } else if (cached.outcome == CachedRead::kRead) {
+        PlanFromHead(entry, cached.head, window.data());
+      } else if (cached.outcome == CachedRead::kCannotOpen) {
+        PlanFromHead(entry, std::nullopt, window.data());
+      } else {
+        PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
+                     window.data());
+      }
+    }
     progress.Progress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
   }
 }

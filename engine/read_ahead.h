@@ -1,0 +1,68 @@
+// Reads file heads ahead of the date-stamp scan: a few reader threads, each read into a window of
+// its own, a bounded number in flight, handed to the scan in order on the thread that runs it.
+// A device answers many requests at once far faster than one after another.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "engine/file_system.h"
+#include "engine/rename_list.h"
+
+namespace tokivo {
+
+// Heads read at once. Measured on a cold page cache (bench/io_floor --threads N, 10,000 files of
+// the benchmark corpus on a virtual disk): the time falls steeply up to about 8 in flight, a
+// little more to 16, and no further beyond; 16 windows of 32760 bytes are half a megabyte.
+inline constexpr std::size_t kReadsInFlight = 16;
+
+// One head as read: nothing when the file could not be opened; the bytes are in `window`.
+struct ReadHead {
+  std::optional<FileHead> head;
+  const char* window = nullptr;
+};
+
+class HeadReadAhead {
+ public:
+  // Starts reading the heads of the entries' source files, up to `inFlight` at once. Throws
+  // std::bad_alloc or std::system_error when not even one reader can be had.
+  HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries, std::size_t inFlight);
+  // Stops the readers and waits for the reads in flight.
+  ~HeadReadAhead();
+  HeadReadAhead(const HeadReadAhead&) = delete;
+  HeadReadAhead& operator=(const HeadReadAhead&) = delete;
+
+  // The head of entries[i], waiting for it; i counts up from 0 by one. Taking it gives back the
+  // window of entries[i - 1] for another read. Throws what the read of entries[i] threw.
+  ReadHead Take(std::size_t i);
+
+ private:
+  struct Slot {
+    std::unique_ptr<char[]> window;
+    std::optional<FileHead> head;
+    std::exception_ptr error;
+    std::size_t holds = static_cast<std::size_t>(-1);  // the entry whose head is in the window
+  };
+
+  void ReadUntilDone();
+
+  FileSystem& files_;
+  const std::span<const RenameEntry> entries_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable headRead_;     // a slot got its head
+  std::condition_variable windowFreed_;  // the scan gave back a window
+  std::size_t nextToRead_ = 0;
+  std::size_t given_ = 0;  // entries whose windows the scan gave back: 0 to given_ - 1
+  bool stopping_ = false;
+  std::vector<std::thread> readers_;
+};
+
+}  // namespace tokivo

@@ -1,0 +1,242 @@
+// The heads read ahead of the date-stamp scan: whatever order the reads finish in, and whether a
+// head comes from memory or from a reader, the scan plans exactly what reading one head after
+// another plans; no more reads are in flight than allowed; a read's exception reaches the scan at
+// its own entry.
+#include "engine/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/date_stamp.h"
+#include "engine/rename_batch.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using test_support::FaultFileSystem;
+using test_support::JpegWithDates;
+using test_support::TempFolder;
+using test_support::WriteFile;
+using Call = FaultFileSystem::Call;
+
+BatchProgress noProgress;
+
+// A small deterministic hash of a name, to pick cases and delays by path whatever the order of
+// the reads.
+unsigned Pick(const std::string& path) {
+  unsigned h = 2166136261u;
+  for (const char c : path) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// A tree of photos of every kind the scan meets: dated (often in the same second), dateless,
+// shorter than a date text, empty, a date just past the window, larger than the window, in the
+// folder and two levels of sub-folders.
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  static constexpr int kFiles = 240;
+
+  void SetUp() override {
+    const char* const dates[] = {"2009:01:18 10:22:23", "2011:11:11 11:11:11",
+                                 "2020:02:29 23:59:59"};
+    for (int i = 0; i < kFiles; ++i) {
+      const char* const folders[] = {"", "/a", "/a/b", "/c"};
+      const std::string path = temp_.Join("photos" + std::string(folders[i % 4]) + "/p" +
+                                          std::to_string(1000 + i) + ".jpg");
+      std::string bytes;
+      switch (i % 8) {
+        case 0:
+        case 1:
+        case 2:
+          bytes = JpegWithDates({dates[i % 3], dates[(i / 3) % 3]}, 1024 + 97 * i);
+          break;
+        case 3:
+          bytes = JpegWithDates({}, 4096);
+          break;
+        case 4:
+          bytes = "short";
+          break;
+        case 5:
+          break;  // empty
+        case 6:
+          bytes = std::string(kReadWindowBytes - 10, 'x') + dates[0];  // ends past the window
+          break;
+        default:
+          bytes = JpegWithDates({dates[2]}, 3 * kReadWindowBytes);
+          break;
+      }
+      WriteFile(path, bytes);
+      paths_.push_back(path);
+    }
+  }
+
+  // The batch's entries for the tree, in the walk's order.
+  RenameBatch Batch() const {
+    RenameBatch batch;
+    StartList(batch);
+    for (const std::string& path : paths_) AppendPath(batch, path);
+    return batch;
+  }
+
+  // Some reads cannot open; some files vanish just before their read and come back after.
+  void PutFaults(FaultFileSystem& files) {
+    for (const std::string& path : paths_) {
+      if (Pick(path) % 11 == 0) files.Fail(Call::kReadFileHead, path);
+    }
+    files.beforeCall = [](Call call, const std::string& path) {
+      if (call == Call::kReadFileHead && Pick(path) % 13 == 1) {
+        std::rename(path.c_str(), (path + ".away").c_str());
+      }
+    };
+  }
+
+  void BringBackVanished() {
+    for (const std::string& path : paths_) std::rename((path + ".away").c_str(), path.c_str());
+  }
+
+  // What reading one head after another plans, through the same faults.
+  std::vector<RenameEntry> OneAtATime() {
+    FaultFileSystem files;
+    PutFaults(files);
+    RenameBatch batch = Batch();
+    std::vector<char> window(kReadWindowBytes);
+    for (RenameEntry& entry : FilledEntries(batch)) {
+      PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
+                   window.data());
+    }
+    BringBackVanished();
+    return {FilledEntries(batch).begin(), FilledEntries(batch).end()};
+  }
+
+  TempFolder temp_;
+  std::vector<std::string> paths_;
+};
+
+void ExpectSameEntries(const std::vector<RenameEntry>& expected,
+                       const std::vector<RenameEntry>& actual) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].sourcePath);
+    EXPECT_EQ(actual[i].sourcePath, expected[i].sourcePath);
+    EXPECT_EQ(actual[i].ready, expected[i].ready);
+    EXPECT_EQ(actual[i].targetPath, expected[i].targetPath);
+    EXPECT_EQ(actual[i].scannedFile, expected[i].scannedFile);
+  }
+}
+
+// The whole scan, read ahead from the first file, from memory throughout, or switching from one
+// to the other partway, against one head after another; reads finish out of order (delays by
+// path), some cannot open and some files vanish during the scan.
+TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
+  const std::vector<RenameEntry> expected = OneAtATime();
+  ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](auto& e) { return e.ready; }), 50);
+  ASSERT_GT(std::count_if(expected.begin(), expected.end(),
+                          [](auto& e) { return !e.scannedFile.has_value(); }),
+            10);
+
+  struct Row {
+    const char* name;
+    std::function<bool(const std::string&)> cachedWhere;  // none: nothing is in memory
+  };
+  const std::string switchAt = paths_[kFiles / 3];
+  const Row rows[] = {
+      {"read ahead from the first file", nullptr},
+      {"all in memory", [](const std::string&) { return true; }},
+      {"in memory, then read ahead",
+       [switchAt](const std::string& path) {
+         return path.substr(path.size() - 8) < switchAt.substr(switchAt.size() - 8);
+       }},
+      {"every other in memory", [](const std::string& path) { return Pick(path) % 2 == 0; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FaultFileSystem files;
+    PutFaults(files);
+    const auto vanish = files.beforeCall;
+    files.beforeCall = [vanish](Call call, const std::string& path) {
+      vanish(call, path);
+      if (call == Call::kReadFileHead) {
+        std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
+      }
+    };
+    files.cachedWhere = row.cachedWhere;
+    RenameBatch batch = Batch();
+    ScanDateStamps(batch, files, noProgress);
+    BringBackVanished();
+    ExpectSameEntries(expected, {FilledEntries(batch).begin(), FilledEntries(batch).end()});
+  }
+}
+
+// Each head handed out is the head of that entry's file, for any number in flight, however the
+// reads overlap; never more reads at once than allowed, and with two or more they do overlap.
+TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
+  const RenameBatch batch = Batch();
+  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  for (const std::size_t inFlight :
+       {std::size_t{1}, std::size_t{2}, std::size_t{5}, kReadsInFlight, std::size_t{400}}) {
+    SCOPED_TRACE("in flight: " + std::to_string(inFlight));
+    FaultFileSystem files;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int reading = 0;
+    int most = 0;
+    bool overlapped = false;
+    files.beforeCall = [&](Call, const std::string& path) {
+      std::unique_lock<std::mutex> lock(mutex);
+      most = std::max(most, ++reading);
+      overlapped = overlapped || reading > 1;
+      changed.notify_all();
+      // The first reads wait a while for a second one to start beside them.
+      if (inFlight > 1) changed.wait_for(lock, std::chrono::seconds(5), [&] { return overlapped; });
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 4 * 200));
+      lock.lock();
+      --reading;
+    };
+    HeadReadAhead readAhead(files, entries, inFlight);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ReadHead read = readAhead.Take(i);
+      ASSERT_TRUE(read.head.has_value()) << entries[i].sourcePath;
+      const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
+      ASSERT_EQ(read.head->bytes, std::min(bytes.size(), kReadWindowBytes));
+      ASSERT_EQ(std::string(read.window, read.head->bytes), bytes.substr(0, read.head->bytes));
+    }
+    EXPECT_LE(most, static_cast<int>(inFlight));
+    EXPECT_EQ(overlapped, inFlight > 1);
+  }
+}
+
+// A read that throws (memory exhausted, say) reaches the scan at its own entry, after every entry
+// before it was planned; nothing after it is; the readers end.
+TEST_F(ReadAheadTest, AReadsExceptionReachesTheScanAtItsEntry) {
+  const std::size_t throwing = 37;
+  FaultFileSystem files;
+  RenameBatch batch = Batch();
+  const std::string throwingPath = FilledEntries(batch)[throwing].sourcePath;
+  files.beforeCall = [&](Call call, const std::string& path) {
+    if (call == Call::kReadFileHead && path == throwingPath) throw std::bad_alloc();
+  };
+  EXPECT_THROW(ScanDateStamps(batch, files, noProgress), std::bad_alloc);
+  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].sourcePath);
+    EXPECT_EQ(entries[i].scannedFile.has_value(), i < throwing);
+  }
+}
+
+}  // namespace
+}  // namespace tokivo
