@@ -60,21 +60,6 @@ std::optional<FileHead> HostFileSystem::ReadFileHead(const std::string& path, ch
   return FileHead{*bytes, IdentityFrom(id)};
 }
 
-CachedHead HostFileSystem::ReadFileHeadIfCached(const std::string& path, char* buffer,
-                                                std::size_t size) {
-  std::size_t bytes = 0;
-  FileId id;
-  switch (tokivo::ReadFileHeadIfCached(path, buffer, size, bytes, &id)) {
-    case CachedReadResult::kRead:
-      return CachedHead{CachedRead::kRead, FileHead{bytes, IdentityFrom(id)}};
-    case CachedReadResult::kCannotOpen:
-      return CachedHead{CachedRead::kCannotOpen, {}};
-    case CachedReadResult::kNotCached:
-      break;
-  }
-  return CachedHead{};
-}
-
 AppendOutcome HostFileSystem::AppendLine(const std::string& path, std::string_view line) {
   switch (tokivo::AppendLine(path, line)) {
     case AppendResult::kWritten:

@@ -232,57 +232,40 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress) {
   const std::span<RenameEntry> entries = FilledEntries(batch);
   const std::size_t total = entries.size();
-
-  // The window for heads read here on the scan's own thread.
-  std::vector<char> window;
-  bool haveWindow = true;
-  try {
-    window.resize(kReadWindowBytes);
-  } catch (const std::bad_alloc&) {
-    haveWindow = false;
+  if (total == 0) {
+    return;
   }
 
-  // Heads already in memory are read here, one after another, which is the fastest way to them.
-  // From the first one that would wait for the device on, readers read the heads ahead, several
-  // at once; the scan still meets them in order, here.
+  // Readers read the heads ahead, several at once; the scan meets them in order, here. Without
+  // memory or a thread for them, the heads are read here, one after another, into one window;
+  // without even that window, no file can be read.
   std::optional<HeadReadAhead> readAhead;
-  std::size_t aheadFrom = 0;
-  bool readAheadUnavailable = false;
+  std::vector<char> window;
+  try {
+    readAhead.emplace(files, std::span<const RenameEntry>(entries), kReadsInFlight);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
+  }
+  if (!readAhead) {
+    try {
+      window.resize(kReadWindowBytes);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
   for (std::size_t i = 0; i < total; ++i) {
     if (progress.StopRequested()) {
       return;
     }
     RenameEntry& entry = entries[i];
-    if (!haveWindow) {
-      PlanFromHead(entry, std::nullopt, nullptr);
-    } else if (readAhead) {
-      const ReadHead read = readAhead->Take(i - aheadFrom);
+    if (readAhead) {
+      const ReadHead read = readAhead->Take(i);
       PlanFromHead(entry, read.head, read.window);
+    } else if (!window.empty()) {
+      PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
+                   window.data());
     } else {
-      const CachedHead cached =
-          files.ReadFileHeadIfCached(entry.sourcePath, window.data(), window.size());
-      if (cached.outcome == CachedRead::kNotCached && !readAheadUnavailable) {
-        try {
-          readAhead.emplace(files, std::span<const RenameEntry>(entries.subspan(i)),
-                            kReadsInFlight);
-          aheadFrom = i;
-        } catch (const std::bad_alloc&) {
-          readAheadUnavailable = true;  // no memory or no thread for readers: read here
-        } catch (const std::system_error&) {
-          readAheadUnavailable = true;
-        }
-      }
-      if (readAhead) {
-        const ReadHead read = readAhead->Take(0);
-        PlanFromHead(entry, read.head, read.window);
-      } else if (cached.outcome == CachedRead::kRead) {
-        PlanFromHead(entry, cached.head, window.data());
-      } else if (cached.outcome == CachedRead::kCannotOpen) {
-        PlanFromHead(entry, std::nullopt, window.data());
-      } else {
-        PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
-                     window.data());
-      }
+      PlanFromHead(entry, std::nullopt, nullptr);
     }
     progress.Progress(BatchStage::kScan, static_cast<int64_t>(i + 1), static_cast<int64_t>(total));
   }

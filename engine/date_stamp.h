@@ -51,8 +51,10 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
 // records which file was read, and sets ready and targetPath, or leaves the entry not ready.
 void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window);
 
-// For every filled entry: reads the file's first 32760 bytes and sets ready and targetPath, or
-// leaves the entry not ready. Ends early once a stop is requested.
+// For every filled entry, in order: reads the file's first 32760 bytes and sets ready and
+// targetPath, or leaves the entry not ready. The heads are read ahead by reader threads, a few at
+// once (engine/read_ahead.h); everything else, the progress and the stop request included, runs
+// on the calling thread. Ends early once a stop is requested.
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress);
 
 }  // namespace tokivo

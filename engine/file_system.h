@@ -43,17 +43,6 @@ struct FileHead {
   FileIdentity identity;  // of the file that was read
 };
 
-// What a read that may not wait for a device found.
-enum class CachedRead {
-  kRead,        // the head was in memory and is read
-  kCannotOpen,  // the name cannot be opened, as a reading open would find too
-  kNotCached,   // reading would wait for a device (or the host cannot tell): nothing was read
-};
-struct CachedHead {
-  CachedRead outcome = CachedRead::kNotCached;
-  FileHead head;  // with kRead
-};
-
 enum class AppendOutcome { kWritten, kCannotOpen, kNotWritten };
 
 enum class RenameOutcome {
@@ -90,14 +79,6 @@ class FileSystem {
   // threads at once.
   virtual std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
                                                std::size_t size) = 0;
-
-  // Reads the head as ReadFileHead does, but only when the name and the bytes are already in
-  // memory, so that the call never waits for a device; otherwise reads nothing. A file system that
-  // cannot tell says kNotCached every time: the scan then reads every head with ReadFileHead.
-  virtual CachedHead ReadFileHeadIfCached(const std::string& path, char* buffer, std::size_t size) {
-    (void)path, (void)buffer, (void)size;
-    return CachedHead{};
-  }
 
   // Appends one line, whole or not at all, creating the file when missing.
   virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;

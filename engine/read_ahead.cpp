@@ -14,8 +14,9 @@ namespace tokivo {
 HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
                              std::size_t inFlight)
     : files_(files), entries_(entries), slots_(std::max<std::size_t>(inFlight, 1)) {
-  for (Slot& slot : slots_) {
-    slot.window = std::make_unique<char[]>(kReadWindowBytes);
+  for (std::size_t k = 0; k < slots_.size(); ++k) {
+    slots_[k].window = std::make_unique<char[]>(kReadWindowBytes);
+    slots_[k].freeFor.store(k, std::memory_order_relaxed);
   }
   const std::size_t readers = std::min(slots_.size(), entries_.size());
   readers_.reserve(readers);
@@ -30,28 +31,28 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> ent
 }
 
 HeadReadAhead::~HeadReadAhead() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  stopping_.store(true, std::memory_order_release);
+  for (Slot& slot : slots_) {
+    slot.freeFor.store(kStopped, std::memory_order_release);
+    slot.freeFor.notify_all();
   }
-  windowFreed_.notify_all();
   for (std::thread& reader : readers_) {
     reader.join();
   }
 }
 
+// Each waiter waits on the one slot it needs, so a window given back wakes only the reader that
+// reads into it next, and a head read wakes only the scan.
 void HeadReadAhead::ReadUntilDone() {
-  const std::size_t slotCount = slots_.size();
-  for (;;) {
-    std::size_t i;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (stopping_ || nextToRead_ >= entries_.size()) return;
-      i = nextToRead_++;
-      windowFreed_.wait(lock, [&] { return stopping_ || i < given_ + slotCount; });
-      if (stopping_) return;
+  while (!stopping_.load(std::memory_order_acquire)) {
+    const std::size_t i = nextToRead_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= entries_.size()) return;
+    Slot& slot = slots_[i % slots_.size()];
+    for (std::size_t free = slot.freeFor.load(std::memory_order_acquire); free != i;
+         free = slot.freeFor.load(std::memory_order_acquire)) {
+      if (free == kStopped) return;
+      slot.freeFor.wait(free, std::memory_order_acquire);
     }
-    Slot& slot = slots_[i % slotCount];
     try {
       slot.head = files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes);
       slot.error = nullptr;
@@ -59,23 +60,22 @@ void HeadReadAhead::ReadUntilDone() {
       slot.head.reset();
       slot.error = std::current_exception();
     }
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      slot.holds = i;
-    }
-    headRead_.notify_all();
+    slot.holds.store(i, std::memory_order_release);
+    slot.holds.notify_one();
   }
 }
 
 ReadHead HeadReadAhead::Take(std::size_t i) {
+  if (i > 0) {
+    // The scan is done with the entry before: its window may take the read slots further on.
+    Slot& given = slots_[(i - 1) % slots_.size()];
+    given.freeFor.store(i - 1 + slots_.size(), std::memory_order_release);
+    given.freeFor.notify_all();
+  }
   Slot& slot = slots_[i % slots_.size()];
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (i > given_) {
-      given_ = i;
-      windowFreed_.notify_all();
-    }
-    headRead_.wait(lock, [&] { return slot.holds == i; });
+  for (std::size_t holds = slot.holds.load(std::memory_order_acquire); holds != i;
+       holds = slot.holds.load(std::memory_order_acquire)) {
+    slot.holds.wait(holds, std::memory_order_acquire);
   }
   if (slot.error) {
     std::rethrow_exception(slot.error);

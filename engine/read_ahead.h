@@ -3,11 +3,10 @@
 // A device answers many requests at once far faster than one after another.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -44,11 +43,14 @@ class HeadReadAhead {
   ReadHead Take(std::size_t i);
 
  private:
+  static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
   struct Slot {
     std::unique_ptr<char[]> window;
     std::optional<FileHead> head;
     std::exception_ptr error;
-    std::size_t holds = static_cast<std::size_t>(-1);  // the entry whose head is in the window
+    std::atomic<std::size_t> freeFor{0};       // the entry that may be read into the window next
+    std::atomic<std::size_t> holds{kStopped};  // the entry whose head is in the window
   };
 
   void ReadUntilDone();
@@ -56,12 +58,8 @@ class HeadReadAhead {
   FileSystem& files_;
   const std::span<const RenameEntry> entries_;
   std::vector<Slot> slots_;
-  std::mutex mutex_;
-  std::condition_variable headRead_;     // a slot got its head
-  std::condition_variable windowFreed_;  // the scan gave back a window
-  std::size_t nextToRead_ = 0;
-  std::size_t given_ = 0;  // entries whose windows the scan gave back: 0 to given_ - 1
-  bool stopping_ = false;
+  std::atomic<std::size_t> nextToRead_{0};
+  std::atomic<bool> stopping_{false};
   std::vector<std::thread> readers_;
 };
 

@@ -51,15 +51,6 @@ bool ListFolder(const std::string& path,
 std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
                                         FileId* identity = nullptr);
 
-enum class CachedReadResult { kRead, kCannotOpen, kNotCached };
-
-// Reads as ReadFileHead does, but only from memory: when the name's lookup or the bytes would wait
-// for a device, or the file is not a regular file, or the host cannot tell, reads nothing and says
-// kNotCached. kCannotOpen only where a reading open fails for the same reason (no such name, no
-// right to it). `bytes` gets the count read with kRead.
-CachedReadResult ReadFileHeadIfCached(const std::string& path, char* buffer, std::size_t size,
-                                      std::size_t& bytes, FileId* identity = nullptr);
-
 enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
 
 // Appends one line to the file, creating it when missing: whole or not at all. The append holds an
@@ -96,9 +87,9 @@ CreateFolderResult CreateFolder(const std::string& path);
 // is "." or ".." or followed by a separator (then it must be a folder). The path must exist.
 enum class ResolveError { kNone, kNotFound, kNotAFolder, kOther };
 struct ResolvedPath {
-  std::string path;  // empty on failure
+  std::string path;                         // empty on failure
   ResolveError error = ResolveError::kNone;
-  std::string systemText;  // the system's own words for kOther
+  std::string systemText;                   // the system's own words for kOther
 };
 ResolvedPath ResolvePath(const std::string& path);
 

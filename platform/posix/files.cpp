@@ -4,18 +4,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -208,57 +204,6 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
     total += static_cast<std::size_t>(got);
   }
   return total;
-}
-
-CachedReadResult ReadFileHeadIfCached(const std::string& path, char* buffer, std::size_t size,
-                                      std::size_t& bytes, FileId* identity) {
-  // The lookup may use only what the kernel has cached (RESOLVE_CACHED, Linux 5.12); an older
-  // kernel refuses the call, and then no read is tried here again.
-  static std::atomic<bool> lookupRefused{false};
-  if (lookupRefused.load(std::memory_order_relaxed)) return CachedReadResult::kNotCached;
-  open_how how{};
-  how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  how.resolve = RESOLVE_CACHED;
-  const auto opened = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (opened < 0) {
-    switch (errno) {
-      case ENOENT:
-      case ENOTDIR:
-      case EACCES:
-      case EPERM:
-      case ELOOP:
-      case ENAMETOOLONG:
-        return CachedReadResult::kCannotOpen;  // what the reading open would find too
-      case ENOSYS:
-      case EINVAL:
-      case E2BIG:
-        lookupRefused.store(true, std::memory_order_relaxed);
-        return CachedReadResult::kNotCached;
-      default:
-        return CachedReadResult::kNotCached;  // not cached, interrupted, or another reason
-    }
-  }
-  const FileDescriptor fd(static_cast<int>(opened));
-  struct stat status {};
-  // Fifos, devices and folders are left to ReadFileHead, which never blocks on them either.
-  // So are files that tell no size (those of /proc, say), whose bytes a read must find out.
-  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
-    return CachedReadResult::kNotCached;
-  }
-  // RWF_NOWAIT: the bytes come only from the page cache; a part not there ends the read with
-  // EAGAIN (or short of the file's end), and the whole head is then left to ReadFileHead.
-  const std::size_t want = std::min(size, static_cast<std::size_t>(status.st_size));
-  std::size_t total = 0;
-  while (total < want) {
-    iovec part{buffer + total, want - total};
-    const ssize_t got = preadv2(fd.get(), &part, 1, static_cast<off_t>(total), RWF_NOWAIT);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return CachedReadResult::kNotCached;
-    total += static_cast<std::size_t>(got);
-  }
-  bytes = total;
-  if (identity != nullptr) *identity = IdOf(status);
-  return CachedReadResult::kRead;
 }
 
 AppendResult AppendLine(const std::string& path, std::string_view line) {

@@ -208,13 +208,6 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   return total;
 }
 
-// Windows cannot tell whether a read would wait without starting it: the scan's readers read every
-// head there.
-CachedReadResult ReadFileHeadIfCached(const std::string&, char*, std::size_t, std::size_t&,
-                                      FileId*) {
-  return CachedReadResult::kNotCached;
-}
-
 AppendResult AppendLine(const std::string& path, std::string_view line) {
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -1,7 +1,6 @@
-// The heads read ahead of the date-stamp scan: whatever order the reads finish in, and whether a
-// head comes from memory or from a reader, the scan plans exactly what reading one head after
-// another plans; no more reads are in flight than allowed; a read's exception reaches the scan at
-// its own entry.
+// The heads read ahead of the date-stamp scan: whatever order the reads finish in, the scan plans
+// exactly what reading one head after another plans; no more reads are in flight than allowed; a
+// read's exception reaches the scan at its own entry.
 #include "engine/read_ahead.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +137,8 @@ void ExpectSameEntries(const std::vector<RenameEntry>& expected,
   }
 }
 
-// The whole scan, read ahead from the first file, from memory throughout, or switching from one
-// to the other partway, against one head after another; reads finish out of order (delays by
-// path), some cannot open and some files vanish during the scan.
+// The whole scan against one head after another: reads finish out of order (delays by path),
+// some cannot open and some files vanish during the scan.
 TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   const std::vector<RenameEntry> expected = OneAtATime();
   ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](auto& e) { return e.ready; }), 50);
@@ -148,37 +146,19 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
                           [](auto& e) { return !e.scannedFile.has_value(); }),
             10);
 
-  struct Row {
-    const char* name;
-    std::function<bool(const std::string&)> cachedWhere;  // none: nothing is in memory
+  FaultFileSystem files;
+  PutFaults(files);
+  const auto vanish = files.beforeCall;
+  files.beforeCall = [vanish](Call call, const std::string& path) {
+    vanish(call, path);
+    if (call == Call::kReadFileHead) {
+      std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
+    }
   };
-  const std::string switchAt = paths_[kFiles / 3];
-  const Row rows[] = {
-      {"read ahead from the first file", nullptr},
-      {"all in memory", [](const std::string&) { return true; }},
-      {"in memory, then read ahead",
-       [switchAt](const std::string& path) {
-         return path.substr(path.size() - 8) < switchAt.substr(switchAt.size() - 8);
-       }},
-      {"every other in memory", [](const std::string& path) { return Pick(path) % 2 == 0; }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    FaultFileSystem files;
-    PutFaults(files);
-    const auto vanish = files.beforeCall;
-    files.beforeCall = [vanish](Call call, const std::string& path) {
-      vanish(call, path);
-      if (call == Call::kReadFileHead) {
-        std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
-      }
-    };
-    files.cachedWhere = row.cachedWhere;
-    RenameBatch batch = Batch();
-    ScanDateStamps(batch, files, noProgress);
-    BringBackVanished();
-    ExpectSameEntries(expected, {FilledEntries(batch).begin(), FilledEntries(batch).end()});
-  }
+  RenameBatch batch = Batch();
+  ScanDateStamps(batch, files, noProgress);
+  BringBackVanished();
+  ExpectSameEntries(expected, {FilledEntries(batch).begin(), FilledEntries(batch).end()});
 }
 
 // Each head handed out is the head of that entry's file, for any number in flight, however the

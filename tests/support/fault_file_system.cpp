@@ -60,17 +60,6 @@ std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, c
   return real_.ReadFileHead(path, buffer, size);
 }
 
-CachedHead FaultFileSystem::ReadFileHeadIfCached(const std::string& path, char* buffer,
-                                                 std::size_t size) {
-  if (!cachedWhere || !cachedWhere(path)) {
-    return CachedHead{};
-  }
-  if (Fails(Call::kReadFileHead, path)) {
-    return CachedHead{CachedRead::kCannotOpen, {}};
-  }
-  return real_.ReadFileHeadIfCached(path, buffer, size);
-}
-
 AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_view line) {
   if (Fails(Call::kAppendLine, path)) {
     return appendFailure;

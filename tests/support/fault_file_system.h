@@ -38,11 +38,6 @@ class FaultFileSystem : public FileSystem {
   // Runs before every call, with the call and its path (a rename's source), before the fault.
   std::function<void(Call call, const std::string& path)> beforeCall;
 
-  // Where this says yes for a path, a read that may not wait reads it from the host's memory (the
-  // read fault and the hook apply to it as to kReadFileHead); elsewhere, as by default, such a
-  // read says the head is not in memory, and the scan reads every head ahead.
-  std::function<bool(const std::string& path)> cachedWhere;
-
   // Now() answers this time from here on.
   void PinTime(const LocalTime& time);
   // How many times the call was made on the path.
@@ -56,7 +51,6 @@ class FaultFileSystem : public FileSystem {
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
   std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
                                        std::size_t size) override;
-  CachedHead ReadFileHeadIfCached(const std::string& path, char* buffer, std::size_t size) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
