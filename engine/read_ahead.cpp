@@ -11,12 +11,47 @@
 
 namespace tokivo {
 
+namespace {
+
+// Looks this many times before a wait sleeps.
+constexpr int kLooksBeforeSleep = 64;
+
+}  // namespace
+
+void HeadReadAhead::Mark::Set(std::size_t value) {
+  value_.store(value, std::memory_order_seq_cst);
+  // A waiter counts itself among the sleepers before its last look at the number: it sees the new
+  // number then, or is counted here and woken.
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    changed_.notify_all();
+  }
+}
+
+std::size_t HeadReadAhead::Mark::WaitFor(std::size_t wanted) {
+  const auto arrived = [wanted](std::size_t value) { return value == wanted || value == kStopped; };
+  for (int look = 0; look < kLooksBeforeSleep; ++look) {
+    const std::size_t value = value_.load(std::memory_order_acquire);
+    if (arrived(value)) return value;
+    std::this_thread::yield();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  sleepers_.fetch_add(1, std::memory_order_seq_cst);
+  std::size_t value = value_.load(std::memory_order_seq_cst);
+  while (!arrived(value)) {
+    changed_.wait(lock);
+    value = value_.load(std::memory_order_seq_cst);
+  }
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  return value;
+}
+
 HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
                              std::size_t inFlight)
     : files_(files), entries_(entries), slots_(std::max<std::size_t>(inFlight, 1)) {
   for (std::size_t k = 0; k < slots_.size(); ++k) {
     slots_[k].window = std::make_unique<char[]>(kReadWindowBytes);
-    slots_[k].freeFor.store(k, std::memory_order_relaxed);
+    slots_[k].freeFor.Set(k);
   }
   const std::size_t readers = std::min(slots_.size(), entries_.size());
   readers_.reserve(readers);
@@ -33,26 +68,19 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> ent
 HeadReadAhead::~HeadReadAhead() {
   stopping_.store(true, std::memory_order_release);
   for (Slot& slot : slots_) {
-    slot.freeFor.store(kStopped, std::memory_order_release);
-    slot.freeFor.notify_all();
+    slot.freeFor.Set(kStopped);
   }
   for (std::thread& reader : readers_) {
     reader.join();
   }
 }
 
-// Each waiter waits on the one slot it needs, so a window given back wakes only the reader that
-// reads into it next, and a head read wakes only the scan.
 void HeadReadAhead::ReadUntilDone() {
   while (!stopping_.load(std::memory_order_acquire)) {
     const std::size_t i = nextToRead_.fetch_add(1, std::memory_order_relaxed);
     if (i >= entries_.size()) return;
     Slot& slot = slots_[i % slots_.size()];
-    for (std::size_t free = slot.freeFor.load(std::memory_order_acquire); free != i;
-         free = slot.freeFor.load(std::memory_order_acquire)) {
-      if (free == kStopped) return;
-      slot.freeFor.wait(free, std::memory_order_acquire);
-    }
+    if (slot.freeFor.WaitFor(i) == kStopped) return;
     try {
       slot.head = files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes);
       slot.error = nullptr;
@@ -60,23 +88,17 @@ void HeadReadAhead::ReadUntilDone() {
       slot.head.reset();
       slot.error = std::current_exception();
     }
-    slot.holds.store(i, std::memory_order_release);
-    slot.holds.notify_one();
+    slot.holds.Set(i);
   }
 }
 
 ReadHead HeadReadAhead::Take(std::size_t i) {
   if (i > 0) {
-    // The scan is done with the entry before: its window may take the read slots further on.
-    Slot& given = slots_[(i - 1) % slots_.size()];
-    given.freeFor.store(i - 1 + slots_.size(), std::memory_order_release);
-    given.freeFor.notify_all();
+    // The scan is done with the entry before: its window may take the next head due in it.
+    slots_[(i - 1) % slots_.size()].freeFor.Set(i - 1 + slots_.size());
   }
   Slot& slot = slots_[i % slots_.size()];
-  for (std::size_t holds = slot.holds.load(std::memory_order_acquire); holds != i;
-       holds = slot.holds.load(std::memory_order_acquire)) {
-    slot.holds.wait(holds, std::memory_order_acquire);
-  }
+  slot.holds.WaitFor(i);
   if (slot.error) {
     std::rethrow_exception(slot.error);
   }

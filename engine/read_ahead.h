@@ -4,9 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -44,13 +46,32 @@ class HeadReadAhead {
 
  private:
   static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNoEntry = kStopped - 1;
+
+  // A number that one side sets and another waits for. A wait first looks a few times, yielding
+  // the processor in between, and only then sleeps; a set wakes sleepers only when there are any.
+  // Most hand-overs between the scan and the readers then cost no system call: on a warm page
+  // cache a head is read in microseconds, and a sleep and a wake-up per file would cost more.
+  class Mark {
+   public:
+    explicit Mark(std::size_t value) : value_(value) {}
+    void Set(std::size_t value);
+    // Waits until the number is `wanted` or kStopped, and returns it.
+    std::size_t WaitFor(std::size_t wanted);
+
+   private:
+    std::atomic<std::size_t> value_;
+    std::atomic<int> sleepers_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+  };
 
   struct Slot {
     std::unique_ptr<char[]> window;
     std::optional<FileHead> head;
     std::exception_ptr error;
-    std::atomic<std::size_t> freeFor{0};       // the entry that may be read into the window next
-    std::atomic<std::size_t> holds{kStopped};  // the entry whose head is in the window
+    Mark freeFor{0};       // the entry that may be read into the window next
+    Mark holds{kNoEntry};  // the entry whose head is in the window
   };
 
   void ReadUntilDone();

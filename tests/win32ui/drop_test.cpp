@@ -325,8 +325,10 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
     WriteFile(photos + "\\p" + std::to_string(100 + i) + ".jpg", JpegWithDates({kDate}));
   }
   FaultFileSystem files;
+  // The heads are read several at once: each read takes a second, so that the scan lasts seconds
+  // (three with 16 in flight) and the Cancel meets it. The renames go one at a time.
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
-    if (call == row.slowCall) Sleep(25);
+    if (call == row.slowCall) Sleep(duringRenames ? 25 : 1000);
   };
   WindowSession session(ExecutablePath(), [&](win32ui::CTokivoDlg& dialog) {
     dialog.UseFileSystem(files);
