@@ -53,9 +53,9 @@ bool HostFileSystem::ListFolder(
 }
 
 std::optional<FileHead> HostFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                     std::size_t size) {
+                                                     std::size_t size, EnoughBytes enough) {
   FileId id;
-  const std::optional<std::size_t> bytes = tokivo::ReadFileHead(path, buffer, size, &id);
+  const std::optional<std::size_t> bytes = tokivo::ReadFileHead(path, buffer, size, &id, enough);
   if (!bytes) return std::nullopt;
   return FileHead{*bytes, IdentityFrom(id)};
 }

@@ -10,10 +10,11 @@ class HostFileSystem final : public FileSystem {
   bool IsFolderOrUnreadable(const std::string& path) override;
   std::optional<FileIdentity> IdentityOf(const std::string& path) override;
   NameStatus StatusOfName(const std::string& path) override;
-  bool ListFolder(const std::string& path,
-                  const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
-  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
-                                       std::size_t size) override;
+  bool ListFolder(
+      const std::string& path,
+      const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
+  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                       EnoughBytes enough) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;

@@ -1,4 +1,5 @@
-// io_floor [--threads N] FOLDER: the I/O that any renamer of these files cannot do without, and
+// io_floor [--threads N] [--bytes B] FOLDER: the I/O that a renamer of these files cannot do
+// without (reading a window of 32760 bytes, as the date-stamp scan defines it), and
 // nothing else. It walks FOLDER and its sub-folders, and for every file does open / read of 32760
 // bytes / close / renameat2 (never replacing) to a new name, all relative to the folder's
 // descriptor. No date is looked for and no name is planned: its time is the floor the renamers
@@ -7,7 +8,8 @@
 // Without --threads each file is read and renamed in turn, one request at a time: the sequential
 // floor. With --threads N the heads of all files are read first by N threads (N reads in flight,
 // each thread with its own buffer), then the files are renamed in order on the main thread: the
-// floor of a renamer that overlaps its reads.
+// floor of a renamer that overlaps its reads. --bytes B reads B bytes of each file in place of
+// 32760: the floor of a renamer that reads only as far as the dates, near the start of a photo.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,7 +28,8 @@
 
 namespace {
 
-constexpr std::size_t kReadBytes = 32760;
+constexpr std::size_t kWindowBytes = 32760;
+std::size_t readBytes = kWindowBytes;
 constexpr int kDepthLimit = 5;
 
 struct Counts {
@@ -45,7 +48,7 @@ struct FoundFile {
 bool ReadHead(int folder, const std::string& name, char* buffer) {
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const ssize_t got = read(fd, buffer, kReadBytes);
+  const ssize_t got = read(fd, buffer, readBytes);
   close(fd);
   return got >= 0;
 }
@@ -100,7 +103,7 @@ void ReadAll(std::vector<FoundFile>& found, int threads) {
   std::vector<std::thread> readers;
   for (int t = 0; t < threads; ++t) {
     readers.emplace_back([&] {
-      const auto buffer = std::make_unique<char[]>(kReadBytes);
+      const auto buffer = std::make_unique<char[]>(kWindowBytes);
       for (std::size_t i = next++; i < found.size(); i = next++) {
         found[i].read = ReadHead(found[i].folder, found[i].name, buffer.get());
       }
@@ -110,7 +113,7 @@ void ReadAll(std::vector<FoundFile>& found, int threads) {
 }
 
 int Usage() {
-  std::cerr << "usage: io_floor [--threads N] FOLDER\n";
+  std::cerr << "usage: io_floor [--threads N] [--bytes B] FOLDER\n";
   return 2;
 }
 
@@ -119,19 +122,26 @@ int Usage() {
 int main(int argc, char** argv) {
   int threads = 0;
   int arg = 1;
-  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
-    threads = std::atoi(argv[2]);
-    if (threads < 1 || threads > 1024) return Usage();
-    arg = 3;
-  } else if (argc != 2) {
-    return Usage();
+  while (arg + 2 < argc) {
+    if (std::strcmp(argv[arg], "--threads") == 0) {
+      threads = std::atoi(argv[arg + 1]);
+      if (threads < 1 || threads > 1024) return Usage();
+    } else if (std::strcmp(argv[arg], "--bytes") == 0) {
+      const long bytes = std::atol(argv[arg + 1]);
+      if (bytes < 1 || bytes > static_cast<long>(kWindowBytes)) return Usage();
+      readBytes = static_cast<std::size_t>(bytes);
+    } else {
+      return Usage();
+    }
+    arg += 2;
   }
+  if (arg + 1 != argc) return Usage();
   const int root = open(argv[arg], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {
     std::cerr << "io_floor: cannot open " << argv[arg] << ": " << std::strerror(errno) << '\n';
     return 1;
   }
-  std::vector<char> buffer(kReadBytes);
+  std::vector<char> buffer(kWindowBytes);
   Counts counts;
   std::vector<DIR*> open;
   if (threads == 0) {

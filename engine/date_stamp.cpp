@@ -197,6 +197,11 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
   return count;
 }
 
+bool ThreeStampsFound(const char* bytes, std::size_t count) {
+  DateStamp found[kMaxStampsPerFile];
+  return FindDateStamps(bytes, count, found) == kMaxStampsPerFile;
+}
+
 DateStamp LatestDateStamp(DateStamp* found, int count) {
   if (count <= 0) {
     return DateStamp{};
@@ -262,8 +267,10 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
       const ReadHead read = readAhead->Take(i);
       PlanFromHead(entry, read.head, read.window);
     } else if (!window.empty()) {
-      PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
-                   window.data());
+      PlanFromHead(
+          entry,
+          files.ReadFileHead(entry.sourcePath, window.data(), window.size(), &ThreeStampsFound),
+          window.data());
     } else {
       PlanFromHead(entry, std::nullopt, nullptr);
     }

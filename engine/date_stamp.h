@@ -40,6 +40,11 @@ int CompareDateStamps(const DateStamp& a, const DateStamp& b);
 // (room for three) and returns how many were found.
 int FindDateStamps(const char* window, std::size_t n, DateStamp* found);
 
+// True when the scan of these first bytes of a window already accepts three stamps. Then the
+// scan of the whole window accepts the same three and stops: every candidate it tries before the
+// third lies within these bytes. A read may end there.
+bool ThreeStampsFound(const char* bytes, std::size_t count);
+
 // The latest of the found stamps, ordered as the scan orders them.
 DateStamp LatestDateStamp(DateStamp* found, int count);
 

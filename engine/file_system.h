@@ -12,6 +12,9 @@
 
 namespace tokivo {
 
+// Says whether the first bytes of a file already decide what the reader wants of it.
+using EnoughBytes = bool (*)(const char* bytes, std::size_t count);
+
 // The local time as the rename log writes it.
 struct LocalTime {
   int year = 0;    // full year, e.g. 2009
@@ -75,10 +78,11 @@ class FileSystem {
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) = 0;
 
   // Reads up to `size` bytes from the start of the file with one read request (a read error counts
-  // as the end of the file); nothing when it cannot be opened. May be called from several
-  // threads at once.
+  // as the end of the file); nothing when it cannot be opened. With `enough` given, the first few
+  // thousand bytes are read first, and the rest only when the file goes on and `enough` says they
+  // do not suffice. May be called from several threads at once.
   virtual std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
-                                               std::size_t size) = 0;
+                                               std::size_t size, EnoughBytes enough) = 0;
 
   // Appends one line, whole or not at all, creating the file when missing.
   virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;

@@ -82,7 +82,8 @@ void HeadReadAhead::ReadUntilDone() {
     Slot& slot = slots_[i % slots_.size()];
     if (slot.freeFor.WaitFor(i) == kStopped) return;
     try {
-      slot.head = files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes);
+      slot.head = files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes,
+                                      &ThreeStampsFound);
       slot.error = nullptr;
     } catch (...) {
       slot.head.reset();

@@ -44,12 +44,21 @@ FileStatus StatusOfName(const std::string& path);
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry);
 
-// Reads up to `size` bytes from the start of the file into `buffer` with one read request.
-// Returns the number of bytes read (a read error counts as the end of the file), or nothing when
-// the file cannot be opened; `identity`, when given, gets the identity of the file that was read.
-// Never blocks on a fifo or a device.
+// Says whether the first bytes of a file already decide what the reader wants of it.
+using EnoughBytes = bool (*)(const char* bytes, std::size_t count);
+
+// The first request of a read that `enough` may end early: a camera's dates stand in its first
+// few hundred bytes.
+inline constexpr std::size_t kFirstRequestBytes = 4096;
+
+// Reads up to `size` bytes from the start of the file into `buffer` with one read request, or,
+// with `enough` given, with two: the first kFirstRequestBytes, then the rest only when the file
+// goes on and `enough` says the first bytes do not suffice. Returns the number of bytes read (a
+// read error counts as the end of the file), or nothing when the file cannot be opened;
+// `identity`, when given, gets the identity of the file that was read. Never blocks on a fifo or
+// a device.
 std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity = nullptr);
+                                        FileId* identity = nullptr, EnoughBytes enough = nullptr);
 
 enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
 
@@ -87,9 +96,9 @@ CreateFolderResult CreateFolder(const std::string& path);
 // is "." or ".." or followed by a separator (then it must be a folder). The path must exist.
 enum class ResolveError { kNone, kNotFound, kNotAFolder, kOther };
 struct ResolvedPath {
-  std::string path;                         // empty on failure
+  std::string path;  // empty on failure
   ResolveError error = ResolveError::kNone;
-  std::string systemText;                   // the system's own words for kOther
+  std::string systemText;  // the system's own words for kOther
 };
 ResolvedPath ResolvePath(const std::string& path);
 

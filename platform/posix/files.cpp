@@ -186,7 +186,7 @@ bool ListFolder(const std::string& path,
 }
 
 std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity) {
+                                        FileId* identity, EnoughBytes enough) {
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
   const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
@@ -194,15 +194,22 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
     struct stat status {};
     *identity = fstat(fd.get(), &status) == 0 ? IdOf(status) : FileId{};
   }
-  // One request as far as the caller is concerned: short reads are continued until the buffer is
-  // full or the file ends; an error counts as the end of the file.
+  // One request as far as the caller is concerned: short reads are continued until the request is
+  // met or the file ends; an error counts as the end of the file.
   std::size_t total = 0;
-  while (total < size) {
-    const ssize_t got = read(fd.get(), buffer + total, size - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    total += static_cast<std::size_t>(got);
+  const auto readUpTo = [&](std::size_t end) {
+    while (total < end) {
+      const ssize_t got = read(fd.get(), buffer + total, end - total);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      total += static_cast<std::size_t>(got);
+    }
+    return true;
+  };
+  if (enough != nullptr && size > kFirstRequestBytes) {
+    if (!readUpTo(kFirstRequestBytes) || enough(buffer, total)) return total;
   }
+  readUpTo(size);
   return total;
 }
 

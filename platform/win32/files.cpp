@@ -191,7 +191,7 @@ bool ListFolder(const std::string& path,
 }
 
 std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity) {
+                                        FileId* identity, EnoughBytes enough) {
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
@@ -199,12 +199,19 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
   if (identity != nullptr) *identity = IdOf(file.get()).value_or(FileId{});
   std::size_t total = 0;
-  while (total < size) {
-    const auto want = static_cast<DWORD>(std::min(size - total, kLargestRequest));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer + total, want, &got, nullptr) || got == 0) break;
-    total += got;
+  const auto readUpTo = [&](std::size_t end) {
+    while (total < end) {
+      const auto want = static_cast<DWORD>(std::min(end - total, kLargestRequest));
+      DWORD got = 0;
+      if (!ReadFile(file.get(), buffer + total, want, &got, nullptr) || got == 0) return false;
+      total += got;
+    }
+    return true;
+  };
+  if (enough != nullptr && size > kFirstRequestBytes) {
+    if (!readUpTo(kFirstRequestBytes) || enough(buffer, total)) return total;
   }
+  readUpTo(size);
   return total;
 }
 

@@ -20,6 +20,7 @@
 
 #include "engine/date_stamp.h"
 #include "engine/rename_batch.h"
+#include "platform/files.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,8 +44,8 @@ unsigned Pick(const std::string& path) {
 }
 
 // A tree of photos of every kind the scan meets: dated (often in the same second), dateless,
-// shorter than a date text, empty, a date just past the window, larger than the window, in the
-// folder and two levels of sub-folders.
+// shorter than a date text, empty, a date just past the window, larger than the window, a third
+// date around the end of the first read request, in the folder and two levels of sub-folders.
 class ReadAheadTest : public ::testing::Test {
  protected:
   static constexpr int kFiles = 240;
@@ -57,7 +58,7 @@ class ReadAheadTest : public ::testing::Test {
       const std::string path = temp_.Join("photos" + std::string(folders[i % 4]) + "/p" +
                                           std::to_string(1000 + i) + ".jpg");
       std::string bytes;
-      switch (i % 8) {
+      switch (i % 10) {
         case 0:
         case 1:
         case 2:
@@ -74,8 +75,16 @@ class ReadAheadTest : public ::testing::Test {
         case 6:
           bytes = std::string(kReadWindowBytes - 10, 'x') + dates[0];  // ends past the window
           break;
-        default:
+        case 7:
           bytes = JpegWithDates({dates[2]}, 3 * kReadWindowBytes);
+          break;
+        default:
+          // Two dates, and a third near the end of the first read request (4096 bytes): inside
+          // it, on its last byte, or past it.
+          bytes = std::string(6000, 'x');
+          bytes.replace(100, 19, dates[0]);
+          bytes.replace(200, 19, dates[1]);
+          bytes.replace(4096 - 21 + i % 4, 19, dates[2]);
           break;
       }
       WriteFile(path, bytes);
@@ -114,7 +123,8 @@ class ReadAheadTest : public ::testing::Test {
     RenameBatch batch = Batch();
     std::vector<char> window(kReadWindowBytes);
     for (RenameEntry& entry : FilledEntries(batch)) {
-      PlanFromHead(entry, files.ReadFileHead(entry.sourcePath, window.data(), window.size()),
+      PlanFromHead(entry,
+                   files.ReadFileHead(entry.sourcePath, window.data(), window.size(), nullptr),
                    window.data());
     }
     BringBackVanished();
@@ -192,7 +202,12 @@ TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
       const ReadHead read = readAhead.Take(i);
       ASSERT_TRUE(read.head.has_value()) << entries[i].sourcePath;
       const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
-      ASSERT_EQ(read.head->bytes, std::min(bytes.size(), kReadWindowBytes));
+      // The whole window, or only the first request's bytes when they hold three dates.
+      const std::size_t whole = std::min(bytes.size(), kReadWindowBytes);
+      ASSERT_TRUE(read.head->bytes == whole ||
+                  (read.head->bytes == kFirstRequestBytes &&
+                   ThreeStampsFound(read.window, kFirstRequestBytes)))
+          << read.head->bytes;
       ASSERT_EQ(std::string(read.window, read.head->bytes), bytes.substr(0, read.head->bytes));
     }
     EXPECT_LE(most, static_cast<int>(inFlight));

@@ -53,11 +53,11 @@ bool FaultFileSystem::ListFolder(
 }
 
 std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                      std::size_t size) {
+                                                      std::size_t size, EnoughBytes enough) {
   if (Fails(Call::kReadFileHead, path)) {
     return std::nullopt;
   }
-  return real_.ReadFileHead(path, buffer, size);
+  return real_.ReadFileHead(path, buffer, size, enough);
 }
 
 AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_view line) {

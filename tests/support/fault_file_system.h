@@ -49,8 +49,8 @@ class FaultFileSystem : public FileSystem {
   bool ListFolder(
       const std::string& path,
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
-  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
-                                       std::size_t size) override;
+  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                       EnoughBytes enough) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
