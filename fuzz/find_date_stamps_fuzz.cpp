@@ -1,7 +1,9 @@
 // Fuzz target: the date-stamp scan over an arbitrary window in memory, checked against a plain
 // loop that hands every start offset from 0 to n - 20 to ParseDateCandidate and stops at the
 // third acceptance; then the latest stamp must be the first found of the latest calendar time,
-// with the found stamps ordered latest first and equal ones in found order.
+// with the found stamps ordered latest first and equal ones in found order. A read may stop after
+// any first part of the window whose scan already accepts three stamps: the scan of the whole
+// window must then accept the same three.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (count < 0 || static_cast<std::size_t>(count) != expected.size()) std::abort();
   for (int k = 0; k < count; ++k) {
     if (!SameStamp(found[k], expected[k])) std::abort();
+  }
+  // Every first part from the shortest that may hold three dates: a copy of exactly that many
+  // bytes, so that a look past the part is caught too.
+  for (std::size_t part = 3 * tokivo::kCandidateBytes; part < size; part += 1 + part / 8) {
+    const std::vector<char> first(window, window + part);
+    if (!tokivo::ThreeStampsFound(first.data(), part)) continue;
+    if (expected.size() != tokivo::kMaxStampsPerFile ||
+        ReferenceScan(first.data(), part).size() != tokivo::kMaxStampsPerFile) {
+      std::abort();
+    }
+    const std::vector<DateStamp> partFound = ReferenceScan(first.data(), part);
+    for (int k = 0; k < count; ++k) {
+      if (!SameStamp(partFound[k], expected[k])) std::abort();
+    }
   }
   if (count == 0) return 0;
 
