@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -325,10 +326,13 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
     WriteFile(photos + "\\p" + std::to_string(100 + i) + ".jpg", JpegWithDates({kDate}));
   }
   FaultFileSystem files;
-  // The heads are read several at once: each read takes a second, so that the scan lasts seconds
-  // (three with 16 in flight) and the Cancel meets it. The renames go one at a time.
+  // Each slow call takes 25 ms, one at a time even where the scan reads several heads at once, so
+  // that the batch lasts about a second and the window is answered between files.
+  std::mutex oneAtATime;
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
-    if (call == row.slowCall) Sleep(duringRenames ? 25 : 1000);
+    if (call != row.slowCall) return;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
+    Sleep(25);
   };
   WindowSession session(ExecutablePath(), [&](win32ui::CTokivoDlg& dialog) {
     dialog.UseFileSystem(files);
