@@ -19,10 +19,12 @@
 
 namespace tokivo {
 
-// Heads read at once. Measured on a cold page cache (bench/io_floor --threads N, 10,000 files of
-// the benchmark corpus on a virtual disk): the time falls steeply up to about 8 in flight, a
-// little more to 16, and no further beyond; 16 windows of 32760 bytes are half a megabyte.
-inline constexpr std::size_t kReadsInFlight = 16;
+// Heads read at once. Measured on a cold page cache (10,000 photos of the benchmark corpus on a
+// virtual disk, the page cache dropped before each run, median of five): tokivo-cli took 827 ms
+// with 2 in flight, 508 with 4, 370 with 8, 298 with 16, 262 with 32 and 249 with 64; on a warm
+// cache the number made no difference (118-119 ms for 16, 32 and 64). 32 takes nearly all of the
+// gain for 32 windows of 32760 bytes, 1 MiB.
+inline constexpr std::size_t kReadsInFlight = 32;
 
 // One head as read: nothing when the file could not be opened; the bytes are in `window`.
 struct ReadHead {
