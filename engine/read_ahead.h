@@ -1,6 +1,6 @@
-// Reads file heads ahead of the date-stamp scan: a few reader threads, each read into a window of
-// its own, a bounded number in flight, handed to the scan in order on the thread that runs it.
-// A device answers many requests at once far faster than one after another.
+// Reads file heads ahead of the date-stamp scan: reader threads, each read into a window of its
+// own, a bounded number in flight, handed to the scan in order on the thread that runs it. A
+// device answers many requests at once far faster than one after another.
 #pragma once
 
 #include <atomic>
