@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -148,7 +149,7 @@ void ExpectSameEntries(const std::vector<RenameEntry>& expected,
 }
 
 // The whole scan against one head after another: reads finish out of order (delays by path),
-// some cannot open and some files vanish during the scan.
+// some cannot open and some files vanish during the scan; the progress stays on the scan's thread.
 TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   const std::vector<RenameEntry> expected = OneAtATime();
   ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](auto& e) { return e.ready; }), 50);
@@ -165,10 +166,28 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
       std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
     }
   };
+  // The progress and the stop request are met on the scan's own thread, one file after another.
+  struct OnScanThread : BatchProgress {
+    std::thread::id thread = std::this_thread::get_id();
+    bool elsewhere = false;
+    std::vector<int64_t> done;
+    void Progress(BatchStage, int64_t count, int64_t) override {
+      elsewhere = elsewhere || std::this_thread::get_id() != thread;
+      done.push_back(count);
+    }
+    bool StopRequested() override {
+      elsewhere = elsewhere || std::this_thread::get_id() != thread;
+      return false;
+    }
+  } progress;
   RenameBatch batch = Batch();
-  ScanDateStamps(batch, files, noProgress);
+  ScanDateStamps(batch, files, progress);
   BringBackVanished();
   ExpectSameEntries(expected, {FilledEntries(batch).begin(), FilledEntries(batch).end()});
+  EXPECT_FALSE(progress.elsewhere);
+  std::vector<int64_t> inOrder(kFiles);
+  std::iota(inOrder.begin(), inOrder.end(), 1);
+  EXPECT_EQ(progress.done, inOrder);
 }
 
 // Each head handed out is the head of that entry's file, for any number in flight, however the
@@ -204,9 +223,8 @@ TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
       const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
       // The whole window, or only the first request's bytes when they hold three dates.
       const std::size_t whole = std::min(bytes.size(), kReadWindowBytes);
-      ASSERT_TRUE(read.head->bytes == whole ||
-                  (read.head->bytes == kFirstRequestBytes &&
-                   ThreeStampsFound(read.window, kFirstRequestBytes)))
+      ASSERT_TRUE(read.head->bytes == whole || (read.head->bytes == kFirstRequestBytes &&
+                                                ThreeStampsFound(read.window, kFirstRequestBytes)))
           << read.head->bytes;
       ASSERT_EQ(std::string(read.window, read.head->bytes), bytes.substr(0, read.head->bytes));
     }
