@@ -237,8 +237,8 @@ std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress) {
   const std::span<RenameEntry> entries = FilledEntries(batch);
   const std::size_t total = entries.size();
-  if (total == 0) {
-    return;
+  if (total == 0 || progress.StopRequested()) {
+    return;  // no reader is started for nothing
   }
 
   // Readers read the heads ahead, several at once; the scan meets them in order, here. Without

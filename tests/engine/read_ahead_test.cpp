@@ -251,5 +251,19 @@ TEST_F(ReadAheadTest, AReadsExceptionReachesTheScanAtItsEntry) {
   }
 }
 
+// A stop already requested when the scan begins reads no file at all.
+TEST_F(ReadAheadTest, AStopBeforeTheScanReadsNothing) {
+  struct Stopped : BatchProgress {
+    bool StopRequested() override { return true; }
+  } stopped;
+  FaultFileSystem files;
+  std::atomic<int> reads{0};
+  files.beforeCall = [&](Call, const std::string&) { ++reads; };
+  RenameBatch batch = Batch();
+  ScanDateStamps(batch, files, stopped);
+  EXPECT_EQ(reads.load(), 0);
+  for (const RenameEntry& entry : FilledEntries(batch)) EXPECT_FALSE(entry.ready);
+}
+
 }  // namespace
 }  // namespace tokivo
