@@ -52,8 +52,8 @@ class HeadReadAhead {
 
   // A number that one side sets and another waits for. A wait first looks a few times, yielding
   // the processor in between, and only then sleeps; a set wakes sleepers only when there are any.
-  // Most hand-overs between the scan and the readers then cost no system call: on a warm page
-  // cache a head is read in microseconds, and a sleep and a wake-up per file would cost more.
+  // Most hand-overs between the scan and the readers then need no sleep and no wake-up: on a warm
+  // page cache a head is read in microseconds, and a sleep and a wake-up per file would cost more.
   class Mark {
    public:
     explicit Mark(std::size_t value) : value_(value) {}
