@@ -66,7 +66,6 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> ent
 }
 
 HeadReadAhead::~HeadReadAhead() {
-  stopping_.store(true, std::memory_order_release);
   for (Slot& slot : slots_) {
     slot.freeFor.Set(kStopped);
   }
@@ -76,7 +75,8 @@ HeadReadAhead::~HeadReadAhead() {
 }
 
 void HeadReadAhead::ReadUntilDone() {
-  while (!stopping_.load(std::memory_order_acquire)) {
+  // Once the scan is over every window says kStopped, and the reader ends at its next wait.
+  for (;;) {
     const std::size_t i = nextToRead_.fetch_add(1, std::memory_order_relaxed);
     if (i >= entries_.size()) return;
     Slot& slot = slots_[i % slots_.size()];

@@ -82,7 +82,6 @@ class HeadReadAhead {
   const std::span<const RenameEntry> entries_;
   std::vector<Slot> slots_;
   std::atomic<std::size_t> nextToRead_{0};
-  std::atomic<bool> stopping_{false};
   std::vector<std::thread> readers_;
 };
 
