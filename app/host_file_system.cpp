@@ -43,7 +43,8 @@ std::optional<FileIdentity> HostFileSystem::IdentityOf(const std::string& path) 
 
 NameStatus HostFileSystem::StatusOfName(const std::string& path) {
   const FileStatus status = tokivo::StatusOfName(path);
-  return NameStatus{KindFrom(status.kind), IdentityFrom(status.identity)};
+  return NameStatus{KindFrom(status.kind), IdentityFrom(status.identity), status.size,
+                    status.modified};
 }
 
 bool HostFileSystem::ListFolder(
@@ -70,6 +71,16 @@ AppendOutcome HostFileSystem::AppendLine(const std::string& path, std::string_vi
       break;
   }
   return AppendOutcome::kNotWritten;
+}
+
+std::optional<std::string> HostFileSystem::ReadWholeFile(const std::string& path) {
+  return tokivo::ReadWholeFile(path);
+}
+
+bool HostFileSystem::DropFileStart(
+    const std::string& path,
+    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+  return tokivo::DropFileStart(path, bytesToDrop);
 }
 
 RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

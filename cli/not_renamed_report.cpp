@@ -16,6 +16,8 @@ std::string ReasonText(EntryOutcome reason) {
       return "その名前はもうある / name taken";
     case EntryOutcome::kChanged:
       return "調べた後で変わった / changed since the scan";
+    case EntryOutcome::kEdited:
+      return "リネームの後で書き換えられた / edited since the rename";
     case EntryOutcome::kLink:
       return "リンク / a link";
     case EntryOutcome::kGone:

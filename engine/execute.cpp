@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/escape.h"
+#include "engine/journal.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -40,8 +41,9 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   return line;
 }
 
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files) {
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked) {
   const NameStatus status = files.StatusOfName(entry.sourcePath);
+  if (checked != nullptr) *checked = status;
   switch (status.kind) {
     case NameKind::kMissing:
       return EntryOutcome::kGone;
@@ -53,6 +55,10 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files) {
   if (!entry.scannedFile || status.kind == NameKind::kUnreadable ||
       status.identity != *entry.scannedFile) {
     return EntryOutcome::kChanged;
+  }
+  if (entry.undoes &&
+      (status.size != entry.undoes->size || status.modified != entry.undoes->modified)) {
+    return EntryOutcome::kEdited;
   }
   if (entry.targetPath == entry.sourcePath) {
     return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
@@ -80,6 +86,8 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
   const std::string logPath =
       keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
   batch.notRenamed.clear();
+  std::optional<JournalWriter> journal;
+  if (!workFolder.empty()) journal.emplace(files, workFolder);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     RenameEntry& entry = entries[i];
     if (!batch.stopped && progress.StopRequested()) {
@@ -90,7 +98,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     } else if (!entry.ready) {
       entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
     } else {
-      entry.outcome = RenameEntryChecked(entry, files);
+      NameStatus checked;
+      entry.outcome = RenameEntryChecked(entry, files, &checked);
+      if (journal && !journal->Add(entry, checked)) batch.journalIncomplete = true;
     }
     const bool renamed = entry.outcome == EntryOutcome::kRenamed;
     if (renamed) {

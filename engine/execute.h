@@ -17,12 +17,16 @@ inline constexpr const char* kRenameLogName = "renamelog.txt";
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time);
 
 // Carries out one ready entry's rename after checking that the file at its source path, a link
-// not followed, is still the file the scan read; returns the entry's outcome. A file that already
-// bears its planned name counts as renamed without a call.
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files);
+// not followed, is still the file the scan read (for an undo: unchanged since its rename); returns
+// the entry's outcome, and what stood at the source path before in `checked` when given. A file
+// that already bears its planned name counts as renamed without a call.
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files,
+                                NameStatus* checked = nullptr);
 
 // Renames every ready entry without replacing anything, counts each entry as renamed or not and,
 // with logFlag on and a work folder, appends a line per entry to the rename log in `workFolder`.
+// With a work folder, every rename attempted also gets its record in the undo journal there,
+// whether or not the log is kept.
 // Once a stop is requested, the entries not reached count as not renamed (stopped) and get no
 // log line. Every entry's outcome is set; the ones not renamed are kept in batch.notRenamed.
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,

@@ -38,6 +38,8 @@ enum class NameKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
 struct NameStatus {
   NameKind kind = NameKind::kUnreadable;
   FileIdentity identity;  // of the name itself (a link's own)
+  uint64_t size = 0;      // in bytes
+  int64_t modified = 0;   // last write, in the host's own units
 };
 
 // A file's head as the scan reads it.
@@ -86,6 +88,15 @@ class FileSystem {
 
   // Appends one line, whole or not at all, creating the file when missing.
   virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;
+
+  // The whole file; nothing when it cannot be opened or read.
+  virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
+
+  // Drops the first bytes of a file, as many as `bytesToDrop` says of its whole text, under the
+  // lock AppendLine takes, so that no line is lost or cut meanwhile. False when it could not.
+  virtual bool DropFileStart(
+      const std::string& path,
+      const std::function<std::size_t(std::string_view text)>& bytesToDrop) = 0;
 
   // Renames without ever replacing an existing file, and without ever removing a name it did not
   // create.

@@ -49,15 +49,7 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
                     const std::string& workFolder) {
   DropRelease dropRelease(drop);
 
-  batch.logFlag = host.ReadLogCheckBox();
-  batch.entryCount = 0;
-  batch.renamedCount = 0;
-  batch.failedCount = 0;
-  batch.errorFlag = 0;
-  batch.stopped = false;
-  batch.logIncomplete = false;
-  batch.notRenamed.clear();
-
+  BeginBatch(batch, host);
   host.BringToFront();
   if (!host.AskOkCancel(kAskToProceedText)) {
     dropRelease.Release();
@@ -88,7 +80,23 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   }
   SortByTarget(batch);
   ApplySameTimeSuffixes(batch);
+  ConfirmAndRename(batch, host, files, workFolder);
+}
 
+void BeginBatch(RenameBatch& batch, BatchHost& host) {
+  batch.logFlag = host.ReadLogCheckBox();
+  batch.entryCount = 0;
+  batch.renamedCount = 0;
+  batch.failedCount = 0;
+  batch.errorFlag = 0;
+  batch.stopped = false;
+  batch.logIncomplete = false;
+  batch.journalIncomplete = false;
+  batch.notRenamed.clear();
+}
+
+void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
+                      const std::string& workFolder) {
   const std::string listing = BuildRenameListing(batch);
   // A stop that answered the confirmation (Ctrl-C at its question) declines it; after a yes the
   // renames tell the stop themselves, entry by entry, with the summary.
@@ -107,6 +115,9 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
     }
     if (batch.logIncomplete) {
       host.ReportWarning(kLogIncompleteText);
+    }
+    if (batch.journalIncomplete) {
+      host.ReportWarning(kJournalIncompleteText);
     }
   }
   ReleaseList(batch);

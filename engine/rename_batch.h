@@ -24,6 +24,9 @@ inline constexpr const char* kErrorNoteText =
     "何らかの理由でリネーム出来なかったファイルがある。\n\nかたじけない。";
 // Told after the summary when a rename-log line could be opened for but not written whole.
 inline constexpr const char* kLogIncompleteText = "LOGに書き込めなかった行があるのだ。";
+// Told after the summary when a record of the undo journal could not be written whole.
+inline constexpr const char* kJournalIncompleteText =
+    "元に戻すための記録を書けなかったファイルがあるのだ。";
 // "N コのファイルをリネームしたのだ。" or, with files not renamed, the two-count form.
 std::string SummaryText(int32_t renamedCount, int32_t failedCount);
 
@@ -64,6 +67,15 @@ class BusyCursor {
 // renamed and nothing shown; during the renames, after the entry at hand, with the summary.
 void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem& files,
                     const std::string& workFolder);
+
+// Sets up the batch's state for a new run: the log flag from the host, the counts and flags
+// cleared.
+void BeginBatch(RenameBatch& batch, BatchHost& host);
+
+// The end of every batch once its list is planned: the listing shown for confirmation, and on
+// "go ahead" the renames, the summary and the notes after it; the list is released.
+void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
+                      const std::string& workFolder);
 
 // The rename listing: a line per filled entry, in list order, with the file name and extension of
 // the source, " -> ", and those of the target, names escaped, each line ended by the host's line

@@ -20,11 +20,21 @@ enum class EntryOutcome {
   kUnreadable,     // could not be opened at the scan
   kNameTaken,      // a file of the planned name exists
   kChanged,        // another file (or a folder) stands at the name since the scan
+  kEdited,         // the file at the name was written to since it was renamed (an undo's check)
   kLink,           // the name is a symbolic link to the photo, not the photo
   kGone,           // nothing stands at the name any more
   kNameLeftTwice,  // renamed, but the old name could not be removed: the file has both
   kStopped,        // the batch was stopped before this entry
   kFailed,         // the rename failed for another reason (rights, a full disk, ...)
+};
+
+// What an undo's rename takes back: the journal record of the rename (its batch and number), and
+// the file's size and last write as they were then, so that a file edited since is left alone.
+struct UndoneRename {
+  uint64_t batch = 0;
+  uint64_t seq = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;
 };
 
 // One file of a batch.
@@ -34,6 +44,7 @@ struct RenameEntry {
   std::string targetPath;                   // planned full path; empty when nothing is planned
   std::optional<FileIdentity> scannedFile;  // the file the scan read; none when it could not
   EntryOutcome outcome = EntryOutcome::kPending;
+  std::optional<UndoneRename> undoes;       // only in an undo
 };
 
 // An entry that was not renamed, kept for the report after the list is released.
@@ -64,6 +75,7 @@ struct RenameBatch {
   int32_t errorFlag = 0;               // 1 when a path had to be refused
   bool stopped = false;                // the user stopped the batch
   bool logIncomplete = false;          // a log line could be opened for but not written whole
+  bool journalIncomplete = false;      // a journal record could be opened for but not written
   std::vector<NotRenamed> notRenamed;  // of the last confirmed batch, in list order
 };
 

@@ -33,7 +33,9 @@ enum class FileKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
 // What stands at the name itself, a symbolic link not followed.
 struct FileStatus {
   FileKind kind = FileKind::kUnreadable;
-  FileId identity;  // of the name itself (the link's own, for a link)
+  FileId identity;       // of the name itself (the link's own, for a link)
+  uint64_t size = 0;     // in bytes
+  int64_t modified = 0;  // last write, in the host's own units (nanoseconds, or 100 ns on Windows)
 };
 FileStatus StatusOfName(const std::string& path);
 
@@ -66,6 +68,15 @@ enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
 // advisory lock on the file, so that two programs appending at once never mix their lines, and a
 // short or failed write is undone back to the line's own start.
 AppendResult AppendLine(const std::string& path, std::string_view line);
+
+// The whole file; nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Drops the first bytes of a file, as many as `bytesToDrop` says once it has seen the whole text,
+// under the lock AppendLine takes: the rest moves to the start and the file is cut after it.
+// False when the file cannot be opened, read or rewritten.
+bool DropFileStart(const std::string& path,
+                   const std::function<std::size_t(std::string_view text)>& bytesToDrop);
 
 enum class RenameResult {
   kRenamed,

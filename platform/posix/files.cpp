@@ -141,7 +141,9 @@ FileStatus StatusOfName(const std::string& path) {
   } else if (S_ISLNK(status.st_mode)) {
     kind = FileKind::kLink;
   }
-  return FileStatus{kind, IdOf(status)};
+  return FileStatus{kind, IdOf(status), static_cast<uint64_t>(status.st_size),
+                    static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                        status.st_mtim.tv_nsec};
 }
 
 bool ListFolder(const std::string& path,
@@ -213,6 +215,29 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   return total;
 }
 
+namespace {
+
+// Reads from the descriptor's position to the end of the file.
+bool ReadToEnd(int fd, std::string& text) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+void LockWhole(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 AppendResult AppendLine(const std::string& path, std::string_view line) {
   const FileDescriptor fd(
       OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666));
@@ -220,10 +245,7 @@ AppendResult AppendLine(const std::string& path, std::string_view line) {
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // of the file stays where it is seen here until the line is in. A file system without locks
   // still gets the line; only the undo below may then meet another writer's line.
-  int locked;
-  do {
-    locked = flock(fd.get(), LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
+  LockWhole(fd.get());
   struct stat status {};
   const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
   if (WriteAll(fd.get(), line)) return AppendResult::kWritten;
@@ -234,6 +256,36 @@ AppendResult AppendLine(const std::string& path, std::string_view line) {
     }
   }
   return AppendResult::kNotWritten;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (fd.get() < 0 || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  std::string text;
+  if (!ReadToEnd(fd.get(), text)) return std::nullopt;
+  return text;
+}
+
+bool DropFileStart(const std::string& path,
+                   const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+  const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (fd.get() < 0 || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  LockWhole(fd.get());  // the appenders' lock: no line comes in while the text moves
+  std::string text;
+  if (!ReadToEnd(fd.get(), text)) return false;
+  const std::size_t drop = std::min(bytesToDrop(text), text.size());
+  if (drop == 0) return true;
+  const std::string_view kept = std::string_view(text).substr(drop);
+  if (lseek(fd.get(), 0, SEEK_SET) != 0 || !WriteAll(fd.get(), kept)) return false;
+  int cut;
+  do {
+    cut = ftruncate(fd.get(), static_cast<off_t>(kept.size()));
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0;
 }
 
 RenameResult RenameNoReplace(const std::string& from, const std::string& to) {

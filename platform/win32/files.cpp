@@ -174,7 +174,16 @@ FileStatus StatusOfName(const std::string& path) {
   } else if (GetFileType(file.get()) != FILE_TYPE_DISK) {
     kind = FileKind::kOther;
   }
-  return FileStatus{kind, *identity};
+  FileStatus status{kind, *identity};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(file.get(), &information)) {
+    status.size =
+        (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    status.modified = static_cast<int64_t>(
+        (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+        information.ftLastWriteTime.dwLowDateTime);
+  }
+  return status;
 }
 
 bool ListFolder(const std::string& path,
@@ -233,6 +242,51 @@ AppendResult AppendLine(const std::string& path, std::string_view line) {
   end.EndOfFile = start;
   SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end);
   return AppendResult::kNotWritten;
+}
+
+namespace {
+
+// Reads from the handle's position to the end of the file.
+bool ReadToEnd(HANDLE handle, std::string& text) {
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    text.append(buffer, got);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+  std::string text;
+  if (!ReadToEnd(file.get(), text)) return std::nullopt;
+  return text;
+}
+
+bool DropFileStart(const std::string& path,
+                   const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
+  const FarEndLock lock(file.get());  // the appenders' lock: no line comes in while the text moves
+  std::string text;
+  if (!ReadToEnd(file.get(), text)) return false;
+  const std::size_t drop = std::min(bytesToDrop(text), text.size());
+  if (drop == 0) return true;
+  const std::string_view kept = std::string_view(text).substr(drop);
+  if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+      !WriteAll(file.get(), kept)) {
+    return false;
+  }
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(kept.size());
+  return SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
 RenameResult RenameNoReplace(const std::string& from, const std::string& to) {

@@ -1,5 +1,6 @@
 // Rename execution on real files: the counts, never replacing a file, and the rename log's lines.
 #include "engine/execute.h"
+#include "engine/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,9 @@ TEST_F(ExecuteRenamesTest, WithoutALogTheCountsAreTheSame) {
     ExecuteRenames(batch, files, row.emptyWorkFolder ? "" : work, progress);
 
     ExpectThreeEntriesDone();
-    EXPECT_EQ(ListNames(work), std::vector<std::string>{});
+    // No rename log; the undo journal is kept whether or not the log is, in a work folder only.
+    EXPECT_EQ(ListNames(work), row.emptyWorkFolder ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{kJournalName});
     EXPECT_EQ(FileExists(std::string("/") + kRenameLogName), rootLogBefore);
     EXPECT_EQ(FileExists(kRenameLogName), hereLogBefore);
   }

@@ -60,6 +60,18 @@ std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, c
   return real_.ReadFileHead(path, buffer, size, enough);
 }
 
+std::optional<std::string> FaultFileSystem::ReadWholeFile(const std::string& path) {
+  if (Fails(Call::kReadWholeFile, path)) return std::nullopt;
+  return real_.ReadWholeFile(path);
+}
+
+bool FaultFileSystem::DropFileStart(
+    const std::string& path,
+    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+  if (Fails(Call::kDropFileStart, path)) return false;
+  return real_.DropFileStart(path, bytesToDrop);
+}
+
 AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_view line) {
   if (Fails(Call::kAppendLine, path)) {
     return appendFailure;

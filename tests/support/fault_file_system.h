@@ -25,12 +25,15 @@ class FaultFileSystem : public FileSystem {
     kListFolder,
     kReadFileHead,
     kAppendLine,
+    kReadWholeFile,
+    kDropFileStart,
     kRenameNoReplace,
   };
 
   // The call on `path` fails from its `fromNth` time on (1: every time). A failed folder test says
   // "folder" (unreadable), a failed identity or status says "unreadable", a failed listing does
-  // not start, a failed read cannot open, a failed append writes nothing (`appendFailure`), a
+  // not start, a failed read cannot open, a failed append writes nothing (`appendFailure`), a failed whole
+  // read cannot open, a failed drop changes nothing, a
   // failed rename changes nothing (`renameFailure`).
   void Fail(Call call, const std::string& path, int fromNth = 1);
   AppendOutcome appendFailure = AppendOutcome::kNotWritten;
@@ -52,6 +55,10 @@ class FaultFileSystem : public FileSystem {
   std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
                                        EnoughBytes enough) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
+  std::optional<std::string> ReadWholeFile(const std::string& path) override;
+  bool DropFileStart(
+      const std::string& path,
+      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
 

@@ -111,6 +111,13 @@ class ScriptedFileSystem : public FileSystem {
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override {
     return real_.AppendLine(path, line);
   }
+  std::optional<std::string> ReadWholeFile(const std::string& path) override {
+    return real_.ReadWholeFile(path);
+  }
+  bool DropFileStart(const std::string& path,
+                     const std::function<std::size_t(std::string_view)>& bytesToDrop) override {
+    return real_.DropFileStart(path, bytesToDrop);
+  }
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(renameDelayMs));
     return real_.RenameNoReplace(from, to);

@@ -1,0 +1,492 @@
+// The undo journal: its records as lines and back, and what the records say of their batches.
+#include "engine/journal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "platform/host.h"
+#include "platform/path_split.h"
+
+namespace tokivo {
+
+namespace {
+
+constexpr std::string_view kRecordMark = "tokivo-journal-1";
+constexpr std::size_t kFieldCount = 12;
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t value = i;
+    for (int bit = 0; bit < 8; ++bit) {
+      value = (value & 1) != 0 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
+    }
+    table[i] = value;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+uint32_t Crc32(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string Hex(uint64_t value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value, 16);
+  return std::string(text, result.ptr);
+}
+
+std::string CheckText(std::string_view bytes) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(Crc32(bytes)));
+  return text;
+}
+
+// A whole field as a number in the base; no sign, no blank, nothing left over.
+template <typename Number>
+std::optional<Number> NumberFrom(std::string_view text, int base) {
+  if (text.empty() || text.size() > 20 || text.front() == '-' || text.front() == '+') {
+    return std::nullopt;
+  }
+  Number value{};
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<RecordKey> KeyFrom(std::string_view text) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const auto batch = NumberFrom<uint64_t>(text.substr(0, dot), 10);
+  const auto seq = NumberFrom<uint64_t>(text.substr(dot + 1), 10);
+  if (!batch || !seq || *batch == 0 || *seq == 0) return std::nullopt;
+  return RecordKey{*batch, *seq};
+}
+
+struct OutcomeWord {
+  EntryOutcome outcome;
+  std::string_view word;
+};
+constexpr OutcomeWord kOutcomeWords[] = {
+    {EntryOutcome::kRenamed, "renamed"},      {EntryOutcome::kNoDate, "no-date"},
+    {EntryOutcome::kUnreadable, "unreadable"}, {EntryOutcome::kNameTaken, "name-taken"},
+    {EntryOutcome::kChanged, "changed"},      {EntryOutcome::kEdited, "edited"},
+    {EntryOutcome::kLink, "link"},            {EntryOutcome::kGone, "gone"},
+    {EntryOutcome::kNameLeftTwice, "left-twice"}, {EntryOutcome::kStopped, "stopped"},
+    {EntryOutcome::kFailed, "failed"},
+};
+
+std::string_view WordOf(EntryOutcome outcome) {
+  for (const OutcomeWord& row : kOutcomeWords) {
+    if (row.outcome == outcome) return row.word;
+  }
+  return "failed";
+}
+
+std::optional<EntryOutcome> OutcomeOf(std::string_view word) {
+  for (const OutcomeWord& row : kOutcomeWords) {
+    if (row.word == word) return row.outcome;
+  }
+  return std::nullopt;
+}
+
+std::string_view CodePageWord(CodePage codePage) {
+  return codePage == CodePage::kCp932 ? "cp932" : "utf-8";
+}
+
+bool TimeIsWellFormed(std::string_view time) {
+  constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  if (time.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = time[i] >= '0' && time[i] <= '9';
+    if (kShape[i] == '0' ? !digit : time[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+// The folder a path is in (drive and folder), and whether it names a file in it at all.
+struct PlaceOfPath {
+  std::string folder;
+  bool namesFile = false;
+};
+PlaceOfPath PlaceOf(std::string_view path, CodePage codePage) {
+  const PathParts parts = SplitPath(path, codePage);
+  const std::string name = parts.baseName + parts.extension;
+  return PlaceOfPath{parts.drive + parts.folder, !name.empty() && name != "." && name != ".."};
+}
+
+// A field's bytes with every byte below 0x20, 0x7F and the backslash as \xNN or \\ (the
+// escapes of the rename log, on every host alike: a Windows path's separators are doubled too),
+// every other byte as it is.
+std::string EscapeField(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes EscapeField was given; nothing for any other text.
+std::optional<std::string> UnescapeField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return std::nullopt;
+    if (byte != '\\') {
+      out += text[i++];
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      i += 2;
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
+               HexDigit(text[i + 3]) >= 0) {
+      const int value = HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]);
+      if (value >= 0x20 && value != 0x7F) return std::nullopt;  // never written so
+      out += static_cast<char>(value);
+      i += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> PathFrom(std::string_view field) {
+  std::optional<std::string> path = UnescapeField(field);
+  if (!path || path->empty() || path->size() > kMaxPathBytes ||
+      path->find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  return path;
+}
+
+// Tells which records an undo has taken back for good: by a renamed undo record that is not
+// itself taken back.
+class TakenBack {
+ public:
+  explicit TakenBack(const std::vector<JournalRecord>& records) {
+    for (const JournalRecord& record : records) {
+      if (record.undoes) undoers_[*record.undoes].push_back(&record);
+    }
+  }
+
+  bool operator()(const RecordKey& key) {
+    if (const auto known = memo_.find(key); known != memo_.end()) return known->second;
+    memo_[key] = false;  // an undo names an earlier record only; this ends any loop all the same
+    bool taken = false;
+    if (const auto found = undoers_.find(key); found != undoers_.end()) {
+      for (const JournalRecord* undo : found->second) {
+        if (undo->outcome == EntryOutcome::kRenamed && !(*this)(undo->key)) taken = true;
+      }
+    }
+    memo_[key] = taken;
+    return taken;
+  }
+
+  // The latest undo that tried this record was not renamed.
+  bool LastTryFailed(const RecordKey& key) const {
+    const auto found = undoers_.find(key);
+    if (found == undoers_.end()) return false;
+    const JournalRecord* last = *std::max_element(
+        found->second.begin(), found->second.end(),
+        [](const JournalRecord* a, const JournalRecord* b) { return a->key < b->key; });
+    return last->outcome != EntryOutcome::kRenamed;
+  }
+
+ private:
+  std::map<RecordKey, std::vector<const JournalRecord*>> undoers_;
+  std::map<RecordKey, bool> memo_;
+};
+
+bool CanBeTakenBack(const JournalRecord& record) {
+  return record.outcome == EntryOutcome::kRenamed && record.oldPath != record.newPath;
+}
+
+}  // namespace
+
+JournalIdentity JournalIdentityOf(const NameStatus& status) {
+  return JournalIdentity{status.identity, status.size, status.modified};
+}
+
+std::string FormatJournalIdentity(const JournalIdentity& identity) {
+  const std::string modified = identity.modified < 0
+                                   ? "-" + Hex(0 - static_cast<uint64_t>(identity.modified))
+                                   : Hex(static_cast<uint64_t>(identity.modified));
+  return Hex(identity.file.volume) + ":" + Hex(identity.file.index) + ":" + Hex(identity.size) +
+         ":" + modified;
+}
+
+std::optional<JournalIdentity> ParseJournalIdentity(std::string_view text) {
+  std::array<std::string_view, 4> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t colon = text.find(':');
+    if ((colon == std::string_view::npos) != (i == parts.size() - 1)) return std::nullopt;
+    parts[i] = text.substr(0, colon);
+    text = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+  }
+  const auto volume = NumberFrom<uint64_t>(parts[0], 16);
+  const auto index = NumberFrom<uint64_t>(parts[1], 16);
+  const auto size = NumberFrom<uint64_t>(parts[2], 16);
+  const bool negative = !parts[3].empty() && parts[3].front() == '-';
+  const auto modified = NumberFrom<uint64_t>(negative ? parts[3].substr(1) : parts[3], 16);
+  if (!volume || !index || !size || !modified) return std::nullopt;
+  if (*modified > (negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1)) return std::nullopt;
+  JournalIdentity identity{FileIdentity{*volume, *index}, *size, 0};
+  identity.modified = negative ? static_cast<int64_t>(0 - *modified)
+                               : static_cast<int64_t>(*modified);
+  return identity;
+}
+
+std::string FormatJournalRecord(const JournalRecord& record) {
+  std::string line(kRecordMark);
+  const auto add = [&line](std::string_view field) {
+    line += '\t';
+    line += field;
+  };
+  add(std::to_string(record.key.batch));
+  add(record.time);
+  add(std::to_string(record.key.seq));
+  add(CodePageWord(record.codePage));
+  add(WordOf(record.outcome));
+  add(FormatJournalIdentity(record.identity));
+  add(record.undoes ? std::to_string(record.undoes->batch) + "." +
+                          std::to_string(record.undoes->seq)
+                    : std::string());
+  add(EscapeField(record.group));
+  add(EscapeField(record.oldPath));
+  add(EscapeField(record.newPath));
+  add(CheckText(line));
+  line += kLineEnd;
+  return line;
+}
+
+std::optional<JournalRecord> ParseJournalRecord(std::string_view line) {
+  std::array<std::string_view, kFieldCount> fields;
+  std::size_t count = 0;
+  for (std::string_view rest = line;;) {
+    const std::size_t tab = rest.find('\t');
+    if (count == fields.size()) return std::nullopt;
+    fields[count++] = rest.substr(0, tab);
+    if (tab == std::string_view::npos) break;
+    rest.remove_prefix(tab + 1);
+  }
+  if (count != kFieldCount || fields[0] != kRecordMark) return std::nullopt;
+  const std::size_t checked = line.size() - fields[kFieldCount - 1].size() - 1;
+  if (fields[kFieldCount - 1] != CheckText(line.substr(0, checked))) return std::nullopt;
+
+  JournalRecord record;
+  const auto batch = NumberFrom<uint64_t>(fields[1], 10);
+  const auto seq = NumberFrom<uint64_t>(fields[3], 10);
+  if (!batch || !seq || *batch == 0 || *seq == 0 || !TimeIsWellFormed(fields[2])) {
+    return std::nullopt;
+  }
+  record.key = RecordKey{*batch, *seq};
+  record.time = std::string(fields[2]);
+  if (fields[4] == "cp932") {
+    record.codePage = CodePage::kCp932;
+  } else if (fields[4] != "utf-8") {
+    return std::nullopt;
+  }
+  const auto outcome = OutcomeOf(fields[5]);
+  const auto identity = ParseJournalIdentity(fields[6]);
+  if (!outcome || !identity) return std::nullopt;
+  record.outcome = *outcome;
+  record.identity = *identity;
+  if (!fields[7].empty()) {
+    record.undoes = KeyFrom(fields[7]);
+    if (!record.undoes || !(*record.undoes < record.key)) return std::nullopt;
+  }
+  const auto group = UnescapeField(fields[8]);
+  const auto oldPath = PathFrom(fields[9]);
+  const auto newPath = PathFrom(fields[10]);
+  if (!group || !oldPath || !newPath) return std::nullopt;
+  // A rename never leaves its folder: a record that says otherwise is not the program's.
+  const PlaceOfPath oldPlace = PlaceOf(*oldPath, record.codePage);
+  const PlaceOfPath newPlace = PlaceOf(*newPath, record.codePage);
+  if (!oldPlace.namesFile || !newPlace.namesFile || oldPlace.folder != newPlace.folder) {
+    return std::nullopt;
+  }
+  record.group = *group;
+  record.oldPath = *oldPath;
+  record.newPath = *newPath;
+  return record;
+}
+
+std::vector<JournalRecord> ReadJournalText(std::string_view text) {
+  std::vector<JournalRecord> records;
+  std::set<RecordKey> seen;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // cut: the rest of a line may be missing
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::optional<JournalRecord> record = ParseJournalRecord(line);
+    if (record && seen.insert(record->key).second) records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep) {
+  struct Line {
+    std::size_t start;
+    std::optional<uint64_t> batch;
+  };
+  std::vector<Line> lines;
+  std::set<uint64_t> batches;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::optional<JournalRecord> record = ParseJournalRecord(line);
+    lines.push_back(Line{start, record ? std::optional(record->key.batch) : std::nullopt});
+    if (record) batches.insert(record->key.batch);
+    start = end + 1;
+  }
+  if (batches.size() <= keep) return 0;
+  const uint64_t oldestKept = keep == 0 ? UINT64_MAX : *std::prev(batches.end(), keep);
+  for (const Line& line : lines) {
+    if (line.batch && *line.batch >= oldestKept) return line.start;
+  }
+  return text.rfind('\n') + 1;  // every whole line is older: all of them go
+}
+
+std::string JournalPath(const std::string& workFolder) {
+  return workFolder + kPathSeparator + kJournalName;
+}
+
+std::vector<JournalRecord> ReadJournal(FileSystem& files, const std::string& workFolder) {
+  if (workFolder.empty()) return {};
+  const std::optional<std::string> text = files.ReadWholeFile(JournalPath(workFolder));
+  return text ? ReadJournalText(*text) : std::vector<JournalRecord>();
+}
+
+JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
+    : files_(files), path_(JournalPath(workFolder)) {}
+
+bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked) {
+  if (batch_ == 0) {
+    const auto newestOf = [](std::string_view text) {
+      uint64_t newest = 0;
+      for (const JournalRecord& record : ReadJournalText(text)) {
+        newest = std::max(newest, record.key.batch);
+      }
+      return newest;
+    };
+    uint64_t newest = 0;
+    bool seen = false;
+    files_.DropFileStart(path_, [&](std::string_view text) {
+      newest = newestOf(text);
+      seen = true;
+      return BytesOfOlderBatches(text, kJournalBatches - 1);
+    });
+    if (!seen) {
+      const std::optional<std::string> text = files_.ReadWholeFile(path_);
+      if (text) newest = newestOf(*text);
+    }
+    batch_ = newest + 1;
+    const LocalTime now = files_.Now();
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    time_ = text;
+    if (!TimeIsWellFormed(time_)) time_ = "0000-00-00 00:00:00";
+  }
+  JournalRecord record;
+  record.key = RecordKey{batch_, ++seq_};
+  record.time = time_;
+  record.codePage = HostCodePage();
+  record.outcome = entry.outcome;
+  record.identity = JournalIdentityOf(checked);
+  if (entry.undoes) record.undoes = RecordKey{entry.undoes->batch, entry.undoes->seq};
+  record.oldPath = entry.sourcePath;
+  record.newPath = entry.targetPath;
+  return files_.AppendLine(path_, FormatJournalRecord(record)) != AppendOutcome::kNotWritten;
+}
+
+std::vector<JournalBatch> JournalBatches(const std::vector<JournalRecord>& records) {
+  std::map<uint64_t, JournalBatch> batches;
+  TakenBack takenBack(records);
+  for (const JournalRecord& record : records) {
+    JournalBatch& batch = batches[record.key.batch];
+    if (batch.id == 0) {
+      batch.id = record.key.batch;
+      batch.time = record.time;
+    }
+    if (record.undoes && !batch.undoes) batch.undoes = record.undoes->batch;
+    const std::string folder = PlaceOf(record.oldPath, record.codePage).folder;
+    if (std::find(batch.folders.begin(), batch.folders.end(), folder) == batch.folders.end()) {
+      batch.folders.push_back(folder);
+    }
+    if (record.outcome == EntryOutcome::kRenamed) {
+      ++batch.renamed;
+      if (CanBeTakenBack(record) && !takenBack(record.key)) ++batch.toUndo;
+    } else {
+      ++batch.notRenamed;
+    }
+  }
+  std::vector<JournalBatch> list;
+  for (auto& [id, batch] : batches) list.push_back(std::move(batch));
+  return list;
+}
+
+std::vector<JournalRecord> RecordsToUndo(const std::vector<JournalRecord>& records,
+                                         uint64_t batch) {
+  TakenBack takenBack(records);
+  std::vector<JournalRecord> toUndo;
+  for (const JournalRecord& record : records) {
+    if (record.key.batch == batch && CanBeTakenBack(record) && !takenBack(record.key)) {
+      toUndo.push_back(record);
+    }
+  }
+  std::sort(toUndo.begin(), toUndo.end(),
+            [](const JournalRecord& a, const JournalRecord& b) { return b.key < a.key; });
+  return toUndo;
+}
+
+std::optional<uint64_t> LatestBatchToUndo(const std::vector<JournalRecord>& records) {
+  TakenBack takenBack(records);
+  std::set<uint64_t> undoBatches;
+  for (const JournalRecord& record : records) {
+    if (record.undoes) undoBatches.insert(record.key.batch);
+  }
+  std::optional<uint64_t> latest;
+  for (const JournalRecord& record : records) {
+    if (undoBatches.count(record.key.batch) != 0 || (latest && *latest >= record.key.batch)) {
+      continue;
+    }
+    if (CanBeTakenBack(record) && !takenBack(record.key) && !takenBack.LastTryFailed(record.key)) {
+      latest = record.key.batch;
+    }
+  }
+  return latest;
+}
+
+}  // namespace tokivo
