@@ -9,6 +9,20 @@ namespace {
 
 constexpr const char* kSynopsis =
     "tokivo-cli [--yes] [--dry-run] [--suffix=alpha|numeric] [--log|--no-log] PATH...";
+constexpr const char* kUndoSynopsis =
+    "tokivo-cli [--yes] [--dry-run] [--log|--no-log] --undo [BATCH]\n"
+    "        tokivo-cli --history";
+
+// A batch number as typed: decimal digits only, not 0.
+std::optional<uint64_t> BatchNumberFrom(const std::string& text) {
+  if (text.empty() || text.size() > 19 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const uint64_t value = std::stoull(text);
+  if (value == 0) return std::nullopt;
+  return value;
+}
 
 }  // namespace
 
@@ -17,9 +31,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   bool help = false;
   bool version = false;
-  for (const std::string& arg : args) {
+  bool undo = false;
+  bool history = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg.front() != '-' || arg == "-") {
       line.paths.push_back(arg);
+    } else if (arg == "--undo") {
+      undo = true;
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-') {
+        line.undoBatch = BatchNumberFrom(args[i + 1]);
+        if (!line.undoBatch && line.error.empty()) {
+          line.error = HostText("--undo の後は記録の番号 / --undo takes a batch number: ") +
+                       args[i + 1];
+        }
+        ++i;
+      }
+    } else if (arg == "--history") {
+      history = true;
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--yes") {
@@ -52,6 +81,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.action = CommandLine::Action::kVersion;
   } else if (!line.error.empty()) {
     line.action = CommandLine::Action::kUsageError;
+  } else if (undo || history) {
+    line.action = undo ? CommandLine::Action::kUndo : CommandLine::Action::kHistory;
+    if ((undo && history) || !line.paths.empty() || (history && (line.yes || line.dryRun))) {
+      line.action = CommandLine::Action::kUsageError;
+      line.error = HostText(
+          "--undo と --history は PATH と一緒に使えない / --undo and --history stand alone");
+    }
   } else if (line.paths.empty()) {
     line.action = CommandLine::Action::kUsageError;
     line.error = HostText("PATH がありません / no PATH given");
@@ -60,8 +96,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return std::string("使い方: ") + kSynopsis + "\nUsage:  " + kSynopsis +
-         "\n詳しくは / more: tokivo-cli --help\n";
+  return std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis + "\nUsage:  " +
+         kSynopsis + "\n        " + kUndoSynopsis + "\n詳しくは / more: tokivo-cli --help\n";
 }
 
 std::string HelpText(const std::string& workFolder) {
@@ -69,19 +105,28 @@ std::string HelpText(const std::string& workFolder) {
   const std::string folderJa = workFolder.empty() ? HostText("（分かりません）") : workFolder;
   const std::string folderEn = workFolder.empty() ? "(cannot be told)" : workFolder;
   return HostText(
-             std::string("使い方: ") + kSynopsis +
+             std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
              "\n"
              "\n"
              "PATH に置かれた .jpg ファイル（フォルダなら中のファイルも）を、写真の中の日付で\n"
              "YYYYMMDD_HHMMSS.jpg の形にリネームします。同じ秒のファイルには枝番が付きます。\n"
-             "リネームの前に一覧を見せて確認します。元に戻すことはできません。\n"
+             "リネームの前に一覧を見せて確認します。\n"
              "\n"
              "  --yes             質問にすべて「はい」と答える\n"
              "  --dry-run         リネームの一覧を出すだけで、何もリネームしない\n"
              "  --suffix=alpha    枝番アルファベット（_a, _b, ...）\n"
              "  --suffix=numeric  枝番数字（3桁連番: _001, _002, ...）\n"
              "  --log, --no-log   リネームログ（renamelog.txt）を付ける／付けない\n"
+             "  --undo [BATCH]    記録 BATCH（なければ、まだ戻していない最後のリネーム）を\n"
+             "                    元に戻す。確認は同じ（--yes と --dry-run も効く）\n"
+             "  --history         元に戻せる記録（番号、日時、フォルダ、数）を出す\n"
              "  --help, --version この説明／版を出す\n"
+             "\n"
+             "元に戻す: 新しい名前から古い名前へ、後のものから順に、置き換えずにリネームします。\n"
+             "リネームの後で書き換えられた、なくなった、別のファイルに替わった、古い名前がもう\n"
+             "使われているファイルは触らず、理由を出します。元に戻したことも記録され、それも\n"
+             "元に戻せます。そのため、ログの有無にかかわらず、作業フォルダの renamejournal.txt に\n"
+             "最後の 20 回のリネームのパスを記録します。\n"
              "\n"
              "オプションはこの実行にだけ効きます。初期設定ファイルは読むだけで書きません。\n"
              "\n"
@@ -104,20 +149,29 @@ std::string HelpText(const std::string& workFolder) {
              "3 質問に「いいえ」と答えた（何もリネームしていない）、130 Ctrl-C で止めた。\n"
              "\n"
              "Usage:  " +
-             kSynopsis +
+             kSynopsis + "\n        " + kUndoSynopsis +
              "\n"
              "\n"
              "Renames the .jpg files at each PATH (and, for a folder, inside it) after the date\n"
              "written in the photo, as YYYYMMDD_HHMMSS.jpg; files of the same second get a "
              "suffix.\n"
-             "The planned renames are listed for confirmation first. Nothing can be undone.\n"
+             "The planned renames are listed for confirmation first.\n"
              "\n"
              "  --yes             answer yes to every question\n"
              "  --dry-run         print the rename listing and stop; nothing is renamed\n"
              "  --suffix=alpha    alphabetic suffixes (_a, _b, ...)\n"
              "  --suffix=numeric  three-digit numeric suffixes (_001, _002, ...)\n"
              "  --log, --no-log   keep or skip the rename log (renamelog.txt)\n"
+             "  --undo [BATCH]    take back batch BATCH (none: the last one not yet taken\n"
+             "                    back), asked as a batch is (--yes and --dry-run apply)\n"
+             "  --history         list the batches kept: number, time, folders, counts\n"
              "  --help, --version print this help or the version\n"
+             "\n"
+             "Undo renames each file back from its new name to its old one, newest first, never\n"
+             "replacing a file. A file edited since, gone, replaced by another, or whose old name\n"
+             "is taken is left alone and listed with its reason. An undo is kept as a batch too,\n"
+             "so it can be undone. For this, whether or not the log is kept, the paths of the last\n"
+             "20 batches are kept in renamejournal.txt in the work folder.\n"
              "\n"
              "Options count for this run only; the settings file is read, never written.\n"
              "\n"

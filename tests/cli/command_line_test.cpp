@@ -84,6 +84,39 @@ TEST(CommandLineTest, UsageErrorNamesTheArgument) {
   EXPECT_NE(ParseCommandLine({"--quiet", "x"}).error.find("--quiet"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"--suffix=Alpha", "x"}).error.find("--suffix=Alpha"),
             std::string::npos);
+  EXPECT_NE(ParseCommandLine({"--undo", "0x1"}).error.find("0x1"), std::string::npos);
+}
+
+TEST(CommandLineTest, UndoAndHistoryStandAlone) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    CommandLine::Action action;
+    std::optional<uint64_t> undoBatch;
+  };
+  using Action = CommandLine::Action;
+  const std::vector<Row> rows = {
+      {"undo the latest", {"--undo"}, Action::kUndo, {}},
+      {"undo a batch, asked as a batch is", {"--yes", "--undo", "12", "--no-log"}, Action::kUndo,
+       12},
+      {"dry run", {"--undo", "--dry-run"}, Action::kUndo, {}},
+      {"history", {"--history"}, Action::kHistory, {}},
+      {"a batch that is no number", {"--undo", "photos"}, Action::kUsageError, {}},
+      {"batch 0", {"--undo", "0"}, Action::kUsageError, {}},
+      {"a number too large", {"--undo", "99999999999999999999"}, Action::kUsageError, {}},
+      {"undo with a PATH", {"--undo", "3", "photos"}, Action::kUsageError, 3},
+      {"a PATH after --", {"--undo", "--", "3"}, Action::kUsageError, {}},
+      {"history with a PATH", {"--history", "photos"}, Action::kUsageError, {}},
+      {"history with --yes", {"--history", "--yes"}, Action::kUsageError, {}},
+      {"both", {"--history", "--undo"}, Action::kUsageError, {}},
+      {"help wins", {"--undo", "x", "--help"}, Action::kHelp, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CommandLine line = ParseCommandLine(row.args);
+    EXPECT_EQ(line.action, row.action);
+    EXPECT_EQ(line.undoBatch, row.undoBatch);
+  }
 }
 
 }  // namespace

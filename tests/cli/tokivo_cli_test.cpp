@@ -84,7 +84,8 @@ TEST_F(TokivoCliTest, FreshCopyStartsWithDefaultsAndCreatesItsOwnWork) {
   EXPECT_EQ(Lines(ReadFile(LogPath())).size(), 2u);
   // The settings file is never written.
   EXPECT_EQ(ListNames(BinFolder()), (std::vector<std::string>{"tokivo-cli", "work"}));
-  EXPECT_EQ(ListNames(WorkFolder()), std::vector<std::string>{"renamelog.txt"});
+  EXPECT_EQ(ListNames(WorkFolder()),
+            (std::vector<std::string>{"renamejournal.txt", "renamelog.txt"}));
 }
 
 TEST_F(TokivoCliTest, DryRunPrintsTheListingAndStops) {
@@ -175,6 +176,44 @@ TEST_F(TokivoCliTest, UsageErrorsExitTwoWithTheUsageOnStderr) {
     EXPECT_TRUE(Contains(result.err, "使い方: tokivo-cli")) << result.err;
   }
   EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"a.jpg"});
+}
+
+TEST_F(TokivoCliTest, UndoAndHistoryWithoutTheLog) {
+  AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
+  AddPhoto("b.jpg", {"2010:02:03 04:05:06"});
+  ASSERT_EQ(Run({"--yes", "--no-log", Photos()}).exitStatus, 0);
+  const std::vector<std::string> renamed = {"20090118_102223.jpg", "20100203_040506.jpg"};
+  ASSERT_EQ(ListNames(Photos()), renamed);
+  // The journal is kept whether or not the log is.
+  EXPECT_EQ(ListNames(WorkFolder()), std::vector<std::string>{"renamejournal.txt"});
+
+  const ProgramResult history = Run({"--history"});
+  EXPECT_EQ(history.exitStatus, 0) << history.err;
+  const std::vector<std::string> lines = Lines(history.out);
+  ASSERT_EQ(lines.size(), 2u) << history.out;
+  EXPECT_EQ(lines[0].rfind("1  ", 0), 0u) << lines[0];
+  EXPECT_TRUE(Contains(lines[0], "2 リネーム / renamed, 0 できず / not renamed, 2 戻せる / to undo"))
+      << lines[0];
+  EXPECT_EQ(lines[1], "    " + Photos() + "/");
+
+  const ProgramResult dryRun = Run({"--undo", "--dry-run"});
+  EXPECT_EQ(dryRun.exitStatus, 0) << dryRun.err;
+  EXPECT_EQ(dryRun.out, "20100203_040506.jpg -> b.jpg\n20090118_102223.jpg -> a.jpg\n");
+  EXPECT_EQ(ListNames(Photos()), renamed);
+  EXPECT_EQ(Run({"--undo"}).exitStatus, 3);  // input is no terminal: declined
+  EXPECT_EQ(ListNames(Photos()), renamed);
+
+  const ProgramResult undo = Run({"--undo", "--yes"});
+  EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+  EXPECT_EQ(ListNames(Photos()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  EXPECT_TRUE(Contains(Run({"--history"}).out, "1 の取り消し / undo of 1"));
+  const ProgramResult nothing = Run({"--undo", "--yes"});
+  EXPECT_EQ(nothing.exitStatus, 1);
+  EXPECT_TRUE(Contains(nothing.out, "元に戻せるリネームはないのだ。")) << nothing.out;
+
+  // The undo of the undo.
+  EXPECT_EQ(Run({"--undo", "2", "--yes"}).exitStatus, 0);
+  EXPECT_EQ(ListNames(Photos()), renamed);
 }
 
 TEST_F(TokivoCliTest, HelpAndVersion) {

@@ -191,5 +191,36 @@ TEST(DemoPhotosTest, TheDemoRunShowsEveryCase) {
   EXPECT_EQ(lines.size(), 5u) << result.out;
 }
 
+// The demo photos through tokivo-cli and back: --undo gives back every name and every byte, and a
+// second --undo has nothing left.
+TEST(DemoPhotosTest, RenamedAndUndoneTheyAreAsBefore) {
+  test_support::TempFolder temp;
+  const std::string photos = temp.Join("photos");
+  test_support::MakeFolders(photos);
+  test_support::MakeFolders(temp.Join("bin"));
+  ASSERT_EQ(test_support::RunProgram(TOKIVO_DEMO_PHOTOS_PATH, {photos}, "", temp.path()).exitStatus,
+            0);
+  const auto tree = [&photos] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : test_support::ListNames(photos)) {
+      files.emplace_back(name, test_support::ReadFile(photos + "/" + name));
+    }
+    return files;
+  };
+  const auto before = tree();
+  std::filesystem::copy_file(TOKIVO_CLI_PATH, temp.Join("bin/tokivo-cli"));
+  const auto run = [&temp](const std::vector<std::string>& args) {
+    return test_support::RunProgram(temp.Join("bin/tokivo-cli"), args, "", temp.path());
+  };
+
+  EXPECT_EQ(run({"--yes", photos}).exitStatus, 1);  // one photo has no date
+  ASSERT_NE(tree(), before);
+  const test_support::ProgramResult undo = run({"--yes", "--undo"});
+  EXPECT_EQ(undo.exitStatus, 0) << undo.out << undo.err;
+  EXPECT_EQ(tree(), before);
+  EXPECT_EQ(run({"--yes", "--undo"}).exitStatus, 1);  // nothing left to undo
+  EXPECT_EQ(tree(), before);
+}
+
 }  // namespace
 }  // namespace tokivo::tools
