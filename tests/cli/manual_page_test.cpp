@@ -55,8 +55,12 @@ TEST(ManualPageTest, DocumentsTheOptionsTheCommandLineTakes) {
   ASSERT_FALSE(manual.empty());
   for (const std::string& option : manual) {
     SCOPED_TRACE(option);
+    // Taken with a PATH, or (--undo, --history) on its own.
     const CommandLine line = ParseCommandLine({option, "photos"});
-    EXPECT_NE(line.action, CommandLine::Action::kUsageError) << line.error;
+    const CommandLine alone = ParseCommandLine({option});
+    EXPECT_TRUE(line.action != CommandLine::Action::kUsageError ||
+                alone.action != CommandLine::Action::kUsageError)
+        << line.error;
   }
   EXPECT_EQ(manual, OptionsIn(HelpText("/home/someone/.local/state/tokivo")));
 }
