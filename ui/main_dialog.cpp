@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <cstdint>
 
+#include "engine/undo.h"
 #include "ui/about_dialog.h"
 #include "ui/app_art.h"
 #include "ui/dialog_units.h"
@@ -249,6 +250,9 @@ void CTokivoDlg::FillContextMenu(QMenu& menu) const {
   }
   QAction* about = menu.addAction(aboutText);
   about->setData(kAboutCommand);
+  QAction* undo = menu.addAction(QString::fromUtf8(kUndoItemText));
+  undo->setData(kUndoCommand);
+  undo->setEnabled(HasBatchToUndo(*files_, workFolder_));
 }
 
 void CTokivoDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -280,7 +284,16 @@ void CTokivoDlg::OnSysCommand(int command) {
   if ((command & 0xFFF0) == kAboutCommand) {
     CAboutDlg about(this);
     about.DoModal();
+  } else if ((command & 0xFFF0) == kUndoCommand) {
+    OnUndo();
   }
+}
+
+void CTokivoDlg::OnUndo() {
+  if (batchQueued_) {
+    return;
+  }
+  RunBatch([this] { RunUndoBatch(batch_, host_, *files_, workFolder_, std::nullopt); });
 }
 
 void CTokivoDlg::AnswerDrag(QDragMoveEvent* event) {
@@ -323,6 +336,13 @@ void CTokivoDlg::QueueDrop(std::vector<std::string> paths) {
 }
 
 void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
+  RunBatch([this, &paths] {
+    Drop drop = MakeDrop(paths);
+    RunRenameBatch(batch_, host_, drop, *files_, workFolder_);
+  });
+}
+
+void CTokivoDlg::RunBatch(const std::function<void()>& run) {
   if (batchRunning_) {
     return;
   }
@@ -331,9 +351,8 @@ void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
     bool& flag;
     ~RunningFlag() { flag = false; }
   } running{batchRunning_};
-  Drop drop = MakeDrop(paths);
   host_.StartBatch();
-  RunRenameBatch(batch_, host_, drop, *files_, workFolder_);
+  run();
 }
 
 }  // namespace tokivo::ui

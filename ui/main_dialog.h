@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,13 @@ class CTokivoDlg : public TemplateDialog {
   // Loads the controls from the members (false) or reads them back (true).
   void UpdateData(bool saveAndValidate);
 
-  // A command of the window menu: 0x10 to 0x1F opens the About box.
+  // A command of the window menu: 0x10 to 0x1F opens the About box, 0x20 to 0x2F takes back the
+  // last batch.
   void OnSysCommand(int command);
+
+  // Takes back the last batch that has not been, as a batch of its own that its batch host shows:
+  // the question, the reverse listing, the renames with their progress, the summary.
+  void OnUndo();
 
   // One drop: runs a rename batch over the dropped paths (bytes, in the drop's order) to its end.
   void OnDropFiles(const std::vector<std::string>& paths);
@@ -59,7 +65,8 @@ class CTokivoDlg : public TemplateDialog {
   // True from an accepted drop until its batch has ended; no drop is taken meanwhile.
   bool IsBusyWithDrop() const { return batchQueued_ || batchRunning_; }
 
-  // The items of the dialog's menu, which stands in for the window menu: the About item last.
+  // The items of the dialog's menu, which stands in for the window menu: the About item, then
+  // the undo item, greyed out when there is nothing to take back.
   void FillContextMenu(QMenu& menu) const;
 
   // The window's side of the batches this dialog runs.
@@ -82,6 +89,8 @@ class CTokivoDlg : public TemplateDialog {
   void OnLogCheckClicked();
   // Entering and moving over the dialog: the drag is accepted (as a copy) when its drop would be.
   void AnswerDrag(QDragMoveEvent* event);
+  // Runs one batch (a drop's or an undo) unless one runs already; no drop is taken meanwhile.
+  void RunBatch(const std::function<void()>& run);
   // The dialog's menu, opened at a point of the screen.
   void OpenMenuAt(const QPoint& globalPosition);
 

@@ -30,6 +30,9 @@ inline constexpr int kIdCancel = 2;
 // String 101: the About item of the main dialog's menu; command 0x10 opens the About box.
 inline constexpr const char* kAboutItemText = "バージョン情報 Tokivo(&A)...";
 inline constexpr int kAboutCommand = 0x10;
+// The undo item after it (its text is the engine's kUndoItemText); command 0x20 takes back the
+// last batch.
+inline constexpr int kUndoCommand = 0x20;
 
 // Confirmation dialog, template 131.
 inline constexpr const char* kConfirmCaption = "ファイル名変更確認";

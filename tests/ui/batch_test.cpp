@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,6 +30,7 @@
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/rename_conf_dialog.h"
+#include "ui/template_texts.h"
 
 namespace tokivo::ui {
 namespace {
@@ -180,6 +182,62 @@ TEST_F(BatchTest, DroppedFolderIsRenamedAfterBothQuestions) {
   const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
   EXPECT_EQ(dialog_.batch().logFlag, 2) << "read back from the indeterminate box";
+}
+
+// The menu's undo item, enabled once there is a batch to take back.
+QAction* UndoItem(CTokivoDlg& dialog, QMenu& menu) {
+  dialog.FillContextMenu(menu);
+  for (QAction* action : menu.actions()) {
+    if (action->data().toInt() == kUndoCommand) return action;
+  }
+  return nullptr;
+}
+
+TEST_F(BatchTest, UndoItemShowsTheReverseListingThenTakesTheBatchBack) {
+  {
+    QMenu menu;
+    ASSERT_NE(UndoItem(dialog_, menu), nullptr);
+    EXPECT_FALSE(UndoItem(dialog_, menu)->isEnabled());
+  }
+  {
+    ModalScript drop({AnswerBox(QMessageBox::Ok),
+                      [](QWidget* modal) { FindButton(modal, kRun)->click(); },
+                      AnswerBox(QMessageBox::Ok)});
+    Drop({photos_});
+  }
+  ASSERT_EQ(test_support::ListNames(photos_).front().substr(0, 8), "20090118");
+  QMenu menu;
+  QAction* item = UndoItem(dialog_, menu);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+
+  BoxSeen question;
+  BoxSeen summary;
+  QString listingShown;
+  ModalScript undo({
+      AnswerBox(QMessageBox::Ok, &question),
+      [&](QWidget* modal) {
+        auto* confirm = qobject_cast<CRenameConfDlg*>(modal);
+        ASSERT_NE(confirm, nullptr) << modal->metaObject()->className();
+        listingShown = confirm->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        FindButton(confirm, kRun)->click();
+      },
+      AnswerBox(QMessageBox::Ok, &summary),
+  });
+  dialog_.OnSysCommand(item->data().toInt());
+  EXPECT_EQ(undo.stepsLeft(), 0u);
+  EXPECT_TRUE(undo.unexpected().isEmpty()) << undo.unexpected().join(u',').toStdString();
+  EXPECT_EQ(question.text, kQuestion);
+  const QStringList lines = listingShown.split(u'\n');
+  ASSERT_EQ(lines.size(), 3) << listingShown.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("20090118_102223_002.jpg -> ")))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("20090118_102223_001.jpg -> ")))
+      << lines[1].toStdString();
+  EXPECT_EQ(summary.text, QStringLiteral("2 コのファイルをリネームしたのだ。"));
+  EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames());
+  QMenu after;
+  EXPECT_FALSE(UndoItem(dialog_, after)->isEnabled());
 }
 
 TEST_F(BatchTest, DecliningEitherQuestionRenamesNothing) {

@@ -131,7 +131,7 @@ ModalScript::Step ExpectAboutBox(CTokivoDlg* owner, int* opened) {
   };
 }
 
-TEST(MainDialogTest, AboutItemIsLastInTheMenuAndOpensTheAboutBox) {
+TEST(MainDialogTest, AboutItemThenUndoEndTheMenuAndAboutOpensTheAboutBox) {
   struct Row {
     const char* name;
     QContextMenuEvent::Reason reason;
@@ -149,13 +149,15 @@ TEST(MainDialogTest, AboutItemIsLastInTheMenuAndOpensTheAboutBox) {
           ASSERT_NE(menu, nullptr) << modal->metaObject()->className();
           const QList<QAction*> actions = menu->actions();
           ASSERT_FALSE(actions.isEmpty());
-          QAction* last = actions.last();
-          EXPECT_EQ(last->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
-          EXPECT_FALSE(last->isSeparator());
-          if (actions.size() > 1) {
-            EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+          ASSERT_GE(actions.size(), 2);
+          EXPECT_EQ(actions.last()->text(), QStringLiteral("元に戻す…"));
+          QAction* about = actions[actions.size() - 2];
+          EXPECT_EQ(about->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
+          EXPECT_FALSE(about->isSeparator());
+          if (actions.size() > 2) {
+            EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
           }
-          menu->setActiveAction(last);
+          menu->setActiveAction(about);
           QTest::keyClick(menu, Qt::Key_Return);
         },
         ExpectAboutBox(&dialog, &aboutOpened),
@@ -198,7 +200,7 @@ TEST(MainDialogTest, MenuKeyAndShiftF10OpenTheMenu) {
       ASSERT_NE(menu, nullptr) << modal->metaObject()->className();
       ++menus;
       menuAt = menu->pos();
-      EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
+      EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("元に戻す…"));
       menu->close();
     }});
     QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers);
@@ -284,15 +286,17 @@ TEST(MainDialogTest, RadioButtonWithTheFocusStaysNoTabStop) {
   EXPECT_EQ(QApplication::focusWidget(), LogCheck(dialog)) << "the only tab stop";
 }
 
-TEST(MainDialogTest, AboutItemFollowsASeparatorAfterOtherItems) {
+TEST(MainDialogTest, AboutItemFollowsASeparatorAfterOtherItemsAndUndoFollowsIt) {
   CTokivoDlg dialog;
   QMenu menu;
   menu.addAction(QStringLiteral("other"));
   dialog.FillContextMenu(menu);
   const QList<QAction*> actions = menu.actions();
-  ASSERT_EQ(actions.size(), 3);
+  ASSERT_EQ(actions.size(), 4);
   EXPECT_TRUE(actions[1]->isSeparator());
   EXPECT_EQ(actions[2]->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
+  EXPECT_EQ(actions[3]->text(), QStringLiteral("元に戻す…"));
+  EXPECT_FALSE(actions[3]->isEnabled()) << "no work folder: nothing to undo";
 }
 
 TEST(MainDialogTest, WindowCommandsOfTheAboutRangeOpenTheAboutBox) {
@@ -302,7 +306,7 @@ TEST(MainDialogTest, WindowCommandsOfTheAboutRangeOpenTheAboutBox) {
     int opens;
   };
   const Row rows[] = {
-      {"0x10", 0x10, 1},           {"0x1F", 0x1F, 1}, {"0x20", 0x20, 0},
+      {"0x10", 0x10, 1},           {"0x1F", 0x1F, 1}, {"0x30", 0x30, 0},  // 0x20: undo
       {"close 0xF060", 0xF060, 0}, {"0x0F", 0x0F, 0},
   };
   for (const Row& row : rows) {
