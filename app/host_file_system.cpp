@@ -78,8 +78,7 @@ std::optional<std::string> HostFileSystem::ReadWholeFile(const std::string& path
 }
 
 bool HostFileSystem::DropFileStart(
-    const std::string& path,
-    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+    const std::string& path, const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
   return tokivo::DropFileStart(path, bytesToDrop);
 }
 

@@ -17,9 +17,8 @@ class HostFileSystem final : public FileSystem {
                                        EnoughBytes enough) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
-  bool DropFileStart(
-      const std::string& path,
-      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
+  bool DropFileStart(const std::string& path,
+                     const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
 };

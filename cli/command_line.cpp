@@ -42,8 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-') {
         line.undoBatch = BatchNumberFrom(args[i + 1]);
         if (!line.undoBatch && line.error.empty()) {
-          line.error = HostText("--undo の後は記録の番号 / --undo takes a batch number: ") +
-                       args[i + 1];
+          line.error =
+              HostText("--undo の後は記録の番号 / --undo takes a batch number: ") + args[i + 1];
         }
         ++i;
       }
@@ -96,8 +96,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis + "\nUsage:  " +
-         kSynopsis + "\n        " + kUndoSynopsis + "\n詳しくは / more: tokivo-cli --help\n";
+  return std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
+         "\nUsage:  " + kSynopsis + "\n        " + kUndoSynopsis +
+         "\n詳しくは / more: tokivo-cli --help\n";
 }
 
 std::string HelpText(const std::string& workFolder) {
@@ -170,7 +171,8 @@ std::string HelpText(const std::string& workFolder) {
              "Undo renames each file back from its new name to its old one, newest first, never\n"
              "replacing a file. A file edited since, gone, replaced by another, or whose old name\n"
              "is taken is left alone and listed with its reason. An undo is kept as a batch too,\n"
-             "so it can be undone. For this, whether or not the log is kept, the paths of the last\n"
+             "so it can be undone. For this, whether or not the log is kept, the paths of the "
+             "last\n"
              "20 batches are kept in renamejournal.txt in the work folder.\n"
              "\n"
              "Options count for this run only; the settings file is read, never written.\n"

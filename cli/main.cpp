@@ -101,8 +101,7 @@ int Run(const std::vector<std::string>& args) {
   if (line.action == CommandLine::Action::kUndo) {
     const tokivo::UndoResult undone =
         tokivo::RunUndoBatch(batch, host, files, start.workFolder, line.undoBatch);
-    return ExitStatusOf(batch, host, line.dryRun,
-                        undone == tokivo::UndoResult::kNothingToUndo);
+    return ExitStatusOf(batch, host, line.dryRun, undone == tokivo::UndoResult::kNothingToUndo);
   }
 
   // Every PATH as the file system resolves it; one that cannot be taken is told and left out.

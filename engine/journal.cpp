@@ -77,11 +77,16 @@ struct OutcomeWord {
   std::string_view word;
 };
 constexpr OutcomeWord kOutcomeWords[] = {
-    {EntryOutcome::kRenamed, "renamed"},      {EntryOutcome::kNoDate, "no-date"},
-    {EntryOutcome::kUnreadable, "unreadable"}, {EntryOutcome::kNameTaken, "name-taken"},
-    {EntryOutcome::kChanged, "changed"},      {EntryOutcome::kEdited, "edited"},
-    {EntryOutcome::kLink, "link"},            {EntryOutcome::kGone, "gone"},
-    {EntryOutcome::kNameLeftTwice, "left-twice"}, {EntryOutcome::kStopped, "stopped"},
+    {EntryOutcome::kRenamed, "renamed"},
+    {EntryOutcome::kNoDate, "no-date"},
+    {EntryOutcome::kUnreadable, "unreadable"},
+    {EntryOutcome::kNameTaken, "name-taken"},
+    {EntryOutcome::kChanged, "changed"},
+    {EntryOutcome::kEdited, "edited"},
+    {EntryOutcome::kLink, "link"},
+    {EntryOutcome::kGone, "gone"},
+    {EntryOutcome::kNameLeftTwice, "left-twice"},
+    {EntryOutcome::kStopped, "stopped"},
     {EntryOutcome::kFailed, "failed"},
 };
 
@@ -258,8 +263,8 @@ std::optional<JournalIdentity> ParseJournalIdentity(std::string_view text) {
   if (!volume || !index || !size || !modified) return std::nullopt;
   if (*modified > (negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1)) return std::nullopt;
   JournalIdentity identity{FileIdentity{*volume, *index}, *size, 0};
-  identity.modified = negative ? static_cast<int64_t>(0 - *modified)
-                               : static_cast<int64_t>(*modified);
+  identity.modified =
+      negative ? static_cast<int64_t>(0 - *modified) : static_cast<int64_t>(*modified);
   return identity;
 }
 
@@ -275,9 +280,9 @@ std::string FormatJournalRecord(const JournalRecord& record) {
   add(CodePageWord(record.codePage));
   add(WordOf(record.outcome));
   add(FormatJournalIdentity(record.identity));
-  add(record.undoes ? std::to_string(record.undoes->batch) + "." +
-                          std::to_string(record.undoes->seq)
-                    : std::string());
+  add(record.undoes
+          ? std::to_string(record.undoes->batch) + "." + std::to_string(record.undoes->seq)
+          : std::string());
   add(EscapeField(record.group));
   add(EscapeField(record.oldPath));
   add(EscapeField(record.newPath));

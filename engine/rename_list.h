@@ -44,7 +44,7 @@ struct RenameEntry {
   std::string targetPath;                   // planned full path; empty when nothing is planned
   std::optional<FileIdentity> scannedFile;  // the file the scan read; none when it could not
   EntryOutcome outcome = EntryOutcome::kPending;
-  std::optional<UndoneRename> undoes;       // only in an undo
+  std::optional<UndoneRename> undoes;  // only in an undo
 };
 
 // An entry that was not renamed, kept for the report after the list is released.

@@ -141,9 +141,9 @@ FileStatus StatusOfName(const std::string& path) {
   } else if (S_ISLNK(status.st_mode)) {
     kind = FileKind::kLink;
   }
-  return FileStatus{kind, IdOf(status), static_cast<uint64_t>(status.st_size),
-                    static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                        status.st_mtim.tv_nsec};
+  return FileStatus{
+      kind, IdOf(status), static_cast<uint64_t>(status.st_size),
+      static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 bool ListFolder(const std::string& path,

@@ -97,7 +97,9 @@ TEST(CommandLineTest, UndoAndHistoryStandAlone) {
   using Action = CommandLine::Action;
   const std::vector<Row> rows = {
       {"undo the latest", {"--undo"}, Action::kUndo, {}},
-      {"undo a batch, asked as a batch is", {"--yes", "--undo", "12", "--no-log"}, Action::kUndo,
+      {"undo a batch, asked as a batch is",
+       {"--yes", "--undo", "12", "--no-log"},
+       Action::kUndo,
        12},
       {"dry run", {"--undo", "--dry-run"}, Action::kUndo, {}},
       {"history", {"--history"}, Action::kHistory, {}},

@@ -192,7 +192,8 @@ TEST_F(TokivoCliTest, UndoAndHistoryWithoutTheLog) {
   const std::vector<std::string> lines = Lines(history.out);
   ASSERT_EQ(lines.size(), 2u) << history.out;
   EXPECT_EQ(lines[0].rfind("1  ", 0), 0u) << lines[0];
-  EXPECT_TRUE(Contains(lines[0], "2 リネーム / renamed, 0 できず / not renamed, 2 戻せる / to undo"))
+  EXPECT_TRUE(
+      Contains(lines[0], "2 リネーム / renamed, 0 できず / not renamed, 2 戻せる / to undo"))
       << lines[0];
   EXPECT_EQ(lines[1], "    " + Photos() + "/");
 

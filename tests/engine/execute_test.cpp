@@ -1,6 +1,5 @@
 // Rename execution on real files: the counts, never replacing a file, and the rename log's lines.
 #include "engine/execute.h"
-#include "engine/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "app/host_file_system.h"
+#include "engine/journal.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 #include "tests/support/recording_host.h"

@@ -149,11 +149,13 @@ TEST(JournalTextTest, ReadsWhatIsWholeAndPassesOverTheRest) {
   const Row rows[] = {
       {"whole", one + two + three, {{1, 1}, {1, 2}, {2, 1}}},
       {"cut in the last line", one + two + three.substr(0, 40), {{1, 1}, {1, 2}}},
-      {"cut just before the last line end", one + two + three.substr(0, three.size() - 1),
+      {"cut just before the last line end",
+       one + two + three.substr(0, three.size() - 1),
        {{1, 1}, {1, 2}}},
       {"a broken line between", one + broken + three, {{1, 1}, {2, 1}}},
       {"junk and blank lines", "junk\n\n" + one + "\t\t\n" + three, {{1, 1}, {2, 1}}},
-      {"a record repeated (a rewrite cut short)", one + two + one + two + three,
+      {"a record repeated (a rewrite cut short)",
+       one + two + one + two + three,
        {{1, 1}, {1, 2}, {2, 1}}},
   };
   for (const Row& row : rows) {

@@ -234,13 +234,19 @@ TEST_F(UndoTest, ACutOrBrokenJournalNeverLeadsToAWrongRename) {
   std::string otherName = whole;  // b's old name made another, its check left as it was
   otherName.replace(otherName.find("b.jpg"), 5, "x.jpg");
   const Row rows[] = {
-      {"cut in the last record", whole.substr(0, whole.size() - 7), false,
+      {"cut in the last record",
+       whole.substr(0, whole.size() - 7),
+       false,
        {"20030303_030303.jpg", "a.jpg", "b.jpg"}},
-      {"cut at a line's end", whole.substr(0, secondEnd), false,
+      {"cut at a line's end",
+       whole.substr(0, secondEnd),
+       false,
        {"20030303_030303.jpg", "a.jpg", "b.jpg"}},
       {"a broken record", otherName, false, {"20020202_020202.jpg", "a.jpg", "c.jpg"}},
       {"a record into another folder", whole, true, {"20030303_030303.jpg", "a.jpg", "b.jpg"}},
-      {"nothing whole", whole.substr(0, 30), false,
+      {"nothing whole",
+       whole.substr(0, 30),
+       false,
        {"20010101_010101.jpg", "20020202_020202.jpg", "20030303_030303.jpg"}},
   };
   for (const Row& row : rows) {

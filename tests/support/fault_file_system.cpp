@@ -66,8 +66,7 @@ std::optional<std::string> FaultFileSystem::ReadWholeFile(const std::string& pat
 }
 
 bool FaultFileSystem::DropFileStart(
-    const std::string& path,
-    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
+    const std::string& path, const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
   if (Fails(Call::kDropFileStart, path)) return false;
   return real_.DropFileStart(path, bytesToDrop);
 }

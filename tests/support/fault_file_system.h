@@ -32,9 +32,9 @@ class FaultFileSystem : public FileSystem {
 
   // The call on `path` fails from its `fromNth` time on (1: every time). A failed folder test says
   // "folder" (unreadable), a failed identity or status says "unreadable", a failed listing does
-  // not start, a failed read cannot open, a failed append writes nothing (`appendFailure`), a failed whole
-  // read cannot open, a failed drop changes nothing, a
-  // failed rename changes nothing (`renameFailure`).
+  // not start, a failed read cannot open, a failed append writes nothing (`appendFailure`), a
+  // failed whole read cannot open, a failed drop changes nothing, a failed rename changes nothing
+  // (`renameFailure`).
   void Fail(Call call, const std::string& path, int fromNth = 1);
   AppendOutcome appendFailure = AppendOutcome::kNotWritten;
   RenameOutcome renameFailure = RenameOutcome::kFailed;
@@ -56,9 +56,8 @@ class FaultFileSystem : public FileSystem {
                                        EnoughBytes enough) override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
-  bool DropFileStart(
-      const std::string& path,
-      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
+  bool DropFileStart(const std::string& path,
+                     const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
   LocalTime Now() override;
 
