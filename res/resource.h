@@ -28,6 +28,8 @@
 
 // The system-menu command that opens the About box (commands 0x10 to 0x1F, masked with 0xFFF0).
 #define IDM_ABOUTBOX 0x0010
+// The system-menu command after it that takes back the last batch (0x20 to 0x2F).
+#define IDM_UNDO 0x0020
 
 // A control without an id of its own.
 #define IDC_NONE -1

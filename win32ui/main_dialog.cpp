@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/undo.h"
 #include "res/resource.h"
 #include "win32ui/about_dialog.h"
 #include "win32ui/message_box.h"
@@ -79,8 +80,11 @@ INT_PTR CALLBACK CTokivoDlg::DialogProc(HWND window, UINT message, WPARAM wParam
     case WM_COMMAND:
       self->OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lParam) != 0) self->UpdateUndoItem();  // the system menu: another program may
+      return FALSE;                                     // have renamed or undone meanwhile
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == IDM_ABOUTBOX) {
+      if ((wParam & 0xFFF0) == IDM_ABOUTBOX || (wParam & 0xFFF0) == IDM_UNDO) {
         self->OnSysCommand(wParam);
         return TRUE;
       }
@@ -120,6 +124,8 @@ BOOL CTokivoDlg::OnInitDialog() {
       AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
       AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
     }
+    AppendMenuW(systemMenu, MF_STRING, IDM_UNDO, Wide(kUndoItemText).c_str());
+    UpdateUndoItem();
   }
 
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
@@ -187,9 +193,25 @@ void CTokivoDlg::OnCommand(int id, int notification) {
   }
 }
 
-void CTokivoDlg::OnSysCommand(WPARAM /*command*/) {
+void CTokivoDlg::OnSysCommand(WPARAM command) {
+  if ((command & 0xFFF0) == IDM_UNDO) {
+    OnUndo();
+    return;
+  }
   CAboutDlg about(window_);
   about.DoModal();
+}
+
+void CTokivoDlg::OnUndo() {
+  if (batchRunning_) return;
+  RunBatch([this] { RunUndoBatch(batch_, *this, *files_, workFolder_, std::nullopt); }, {});
+}
+
+void CTokivoDlg::UpdateUndoItem() {
+  const HMENU systemMenu = GetSystemMenu(window_, FALSE);
+  if (systemMenu == nullptr) return;
+  EnableMenuItem(systemMenu, IDM_UNDO,
+                 MF_BYCOMMAND | (HasBatchToUndo(*files_, workFolder_) ? MF_ENABLED : MF_GRAYED));
 }
 
 bool CTokivoDlg::OnPaint() {
@@ -218,8 +240,6 @@ void CTokivoDlg::OnDropFiles(HDROP drop) {
     DragFinish(drop);
     return;
   }
-  batchRunning_ = true;
-  stopRequested_ = false;
   bool released = false;
   const auto release = [drop, &released] {
     if (!released) {
@@ -227,17 +247,29 @@ void CTokivoDlg::OnDropFiles(HDROP drop) {
       DragFinish(drop);
     }
   };
+  RunBatch(
+      [&] {
+        Drop batchDrop = MakeDrop(DroppedPaths(drop), release);
+        RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
+      },
+      release);
+}
+
+void CTokivoDlg::RunBatch(const std::function<void()>& run,
+                          const std::function<void()>& afterFailure) {
+  batchRunning_ = true;
+  stopRequested_ = false;
   try {
-    Drop batchDrop = MakeDrop(DroppedPaths(drop), release);
-    RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
+    run();
   } catch (const std::exception&) {
     // Nothing may leave through the system's code that called this dialog. The cursors are
     // ended by then; the list stays for the next batch to release.
-    release();
+    if (afterFailure) afterFailure();
     CloseProgress();
     ShowBox(kErrorNoteText, MessageKind::kError);
   }
   batchRunning_ = false;
+  UpdateUndoItem();
 }
 
 int32_t CTokivoDlg::ReadLogCheckBox() {

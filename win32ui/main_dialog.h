@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,14 @@ class CTokivoDlg final : public BatchHost {
   bool OnPaint();
   bool OnSetCursor();
   void OnDropFiles(HDROP drop);
+  // Takes back the last batch that has not been, as a batch of its own.
+  void OnUndo();
+  // Runs one batch; nothing it throws leaves through the system's code that called the dialog
+  // (`afterFailure` runs first when something is thrown). The undo item is brought up to date
+  // after it.
+  void RunBatch(const std::function<void()>& run, const std::function<void()>& afterFailure);
+  // The system menu's undo item: greyed out when there is nothing to take back.
+  void UpdateUndoItem();
   void ShowBox(const std::string& text, MessageKind kind);
   void CloseProgress();
 

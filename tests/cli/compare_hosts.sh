@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tokivo-cli on Linux and tokivo-cli.exe under Wine in code page 932, on the same photos: the
-# --dry-run and --yes runs must give the same listing, report, exit status, renames and rename
-# log, compared after turning cp932 into UTF-8 and leaving aside the log's times, the drive
+# --dry-run and --yes runs, and an --undo of a batch, must give the same listing, report, exit
+# status, renames and rename log, compared after turning cp932 into UTF-8 and leaving aside the log's times, the drive
 # prefix (Z:), the separators and the line ends. Each program runs from a folder of its own, so
 # each starts from the default settings with a fresh work folder beside it.
 # Usage: tests/cli/compare_hosts.sh LINUX_CLI WINDOWS_CLI_EXE WINE_RUN
@@ -71,16 +71,21 @@ cp "$windows_cli" "$scratch/windows/tokivo-cli.exe"
 photos="$scratch/photos"
 windows_photos="Z:${photos//\//\\}"
 
+# The PATH every run is given; none for --undo.
+path_args=("$photos")
+
 run_linux() {
   local status=0
-  (cd "$scratch" && LC_ALL=C.UTF-8 "$scratch/linux/tokivo-cli" "$@" "$photos" \
+  (cd "$scratch" && LC_ALL=C.UTF-8 "$scratch/linux/tokivo-cli" "$@" "${path_args[@]}" \
     >"$scratch/linux/out" 2>"$scratch/linux/err") || status=$?
   echo "$status" >"$scratch/linux/status"
 }
 
 run_windows() {
   local status=0
-  (cd "$scratch" && "$wine_run" "$scratch/windows/tokivo-cli.exe" "$@" "$windows_photos" \
+  local windows_args=()
+  [ "${#path_args[@]}" -eq 0 ] || windows_args=("$windows_photos")
+  (cd "$scratch" && "$wine_run" "$scratch/windows/tokivo-cli.exe" "$@" "${windows_args[@]}" \
     >"$scratch/windows/out.raw" 2>"$scratch/windows/err.raw") || status=$?
   echo "$status" >"$scratch/windows/status"
   from_windows <"$scratch/windows/out.raw" >"$scratch/windows/out"
@@ -114,6 +119,24 @@ for run in dry-run yes; do
     same "$part after --$run" "$scratch/linux/$part" "$scratch/windows/$part"
   done
 done
+
+# A batch and its --undo: the same reverse listing and summary on both, and the photos exactly as
+# they were made, names in cp932 whose second byte is a backslash included.
+make_photos "$photos"
+tree_of "$photos" >"$scratch/made"
+for host in linux windows; do
+  make_photos "$photos"
+  path_args=("$photos")
+  "run_$host" --yes
+  path_args=()
+  "run_$host" --undo --yes
+  tree_of "$photos" >"$scratch/$host/tree"
+done
+path_args=("$photos")
+for part in status out err tree; do
+  same "$part after --undo" "$scratch/linux/$part" "$scratch/windows/$part"
+done
+same "tree after --undo and as made" "$scratch/made" "$scratch/windows/tree"
 
 without_times <"$scratch/linux/work/renamelog.txt" >"$scratch/linux/log"
 from_windows <"$scratch/windows/work/renamelog.txt" | without_times >"$scratch/windows/log"

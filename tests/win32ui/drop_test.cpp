@@ -3,8 +3,9 @@
 // drop, a drop while a batch runs, names in code page 932, and the progress window with Cancel.
 #include <gtest/gtest.h>
 
-#include <new>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,48 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   session.PressKey(VK_ESCAPE);
   ASSERT_TRUE(session.WaitUntilEnded());
   EXPECT_EQ(ReadFile(SettingsPath()), std::string("\x01\x01", 2));
+}
+
+// The system menu's undo item after a drop: the same question, the reverse listing in the
+// confirmation, the summary; the names are back and the item is greyed out again.
+TEST_F(DropTest, UndoItemTakesTheDropBack) {
+  const std::string photos = MakePhotos();
+  WindowSession session(ExecutablePath());
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  const HMENU menu = GetSystemMenu(main, FALSE);
+  const auto runBatch = [&](const std::function<void()>& start, const wchar_t* listing) {
+    start();
+    const MessageBoxSeen question = session.WaitForMessageBox();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text, Utf16(kAskToProceedText));
+    Click(GetDlgItem(question.window, IDOK));
+    const HWND confirm = WaitForConfirmation(session);
+    ASSERT_NE(confirm, nullptr);
+    session.Sync(confirm);
+    EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)), listing);
+    Sleep(win32ui::kTypeAheadQuietMs);
+    session.PressKey(VK_RETURN);
+    const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
+    ASSERT_TRUE(summary);
+    Click(GetDlgItem(summary.window, IDOK));
+    ASSERT_TRUE(session.WaitUntilGone(summary.window));
+    session.Sync(main);
+  };
+  session.Sync(main);
+  EXPECT_NE(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  runBatch([&] { PostDrop(main, MakeShellDrop({photos})); },
+           L"c.jpg -> \r\n"
+           L"a.jpg -> 20090118_102223_001.jpg\r\n"
+           L"b.jpg -> 20090118_102223_002.jpg\r\n");
+  EXPECT_EQ(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  runBatch([&] { SendNotifyMessageW(main, WM_SYSCOMMAND, IDM_UNDO, 0); },
+           L"20090118_102223_002.jpg -> b.jpg\r\n"
+           L"20090118_102223_001.jpg -> a.jpg\r\n");
+  EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+  EXPECT_NE(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
 // Declining at the question or at the confirmation renames nothing, writes no log line and shows

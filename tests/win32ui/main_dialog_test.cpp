@@ -47,19 +47,24 @@ TEST_F(MainDialogTest, SystemMenuEndsWithTheAboutItemAfterASeparatorAndBothIcons
   const HMENU menu = GetSystemMenu(main, FALSE);
   ASSERT_NE(menu, nullptr);
   const int count = GetMenuItemCount(menu);
-  ASSERT_GE(count, 3);
-  EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+  ASSERT_GE(count, 4);
   wchar_t text[128] = {};
+  // The undo item last, greyed out: a fresh work folder holds nothing to take back.
+  EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_UNDO));
   GetMenuStringW(menu, count - 1, text, 128, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), Utf16("元に戻す…"));
+  EXPECT_NE(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(IDM_ABOUTBOX));
+  GetMenuStringW(menu, count - 2, text, 128, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(text), Utf16("バージョン情報 Tokivo(&A)..."));
   MENUITEMINFOW separator{};
   separator.cbSize = sizeof separator;
   separator.fMask = MIIM_FTYPE;
-  ASSERT_TRUE(GetMenuItemInfoW(menu, count - 2, TRUE, &separator));
+  ASSERT_TRUE(GetMenuItemInfoW(menu, count - 3, TRUE, &separator));
   EXPECT_NE(separator.fType & MFT_SEPARATOR, 0u);
   // Below the system's own items: the close command stands before them.
   bool closeBefore = false;
-  for (int i = 0; i < count - 2; ++i) closeBefore |= GetMenuItemID(menu, i) == SC_CLOSE;
+  for (int i = 0; i < count - 3; ++i) closeBefore |= GetMenuItemID(menu, i) == SC_CLOSE;
   EXPECT_TRUE(closeBefore);
 
   const HICON icon128 = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -114,7 +119,7 @@ TEST_P(SystemCommandTest, OpensTheAboutBoxOnlyForTheAboutCommand) {
 INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
                          ::testing::Values(SystemCommandRow{"about_0x10", 0x10, true},
                                            SystemCommandRow{"about_0x1F", 0x1F, true},
-                                           SystemCommandRow{"not_0x20", 0x20, false},
+                                           SystemCommandRow{"not_0x30", 0x30, false},  // 0x20: undo
                                            SystemCommandRow{"not_0x00", 0x00, false},
                                            SystemCommandRow{"not_restore_0xF120", SC_RESTORE,
                                                             false}),
