@@ -146,7 +146,8 @@ std::string HelpText(const std::string& workFolder) {
              "リネームできなかったファイルは、理由と一緒に最後に標準エラーに出します。\n"
              "Ctrl-C で、今のファイルの後で止めます。\n"
              "終了コード: 0 成功（または --dry-run）、1 リネームできなかったファイル、\n"
-             "受け付けられなかったか見つからないパス、書けなかったログ行がある、2 使い方の誤り、\n"
+             "受け付けられなかったか見つからないパス、書けなかったログ行がある、元に戻すものが\n"
+             "ない、2 使い方の誤り、\n"
              "3 質問に「いいえ」と答えた（何もリネームしていない）、130 Ctrl-C で止めた。\n"
              "\n"
              "Usage:  " +
@@ -196,8 +197,8 @@ std::string HelpText(const std::string& workFolder) {
              "Ctrl-C stops after the file at hand.\n"
              "Exit status: 0 success (or --dry-run), 1 some file was not renamed, a path was "
              "refused\n"
-             "or not found, or a log line could not be written, 2 usage error, 3 declined at a\n"
-             "question (nothing renamed), 130 stopped by Ctrl-C.\n"
+             "or not found, a log line could not be written, or nothing to undo, 2 usage error,\n"
+             "3 declined at a question (nothing renamed), 130 stopped by Ctrl-C.\n"
              "\n"
              "詳しくは / more: man tokivo-cli\n");
 }
