@@ -1,5 +1,6 @@
-// A full disk under the rename log, on a real small file system: a line is written whole or not at
-// all (never half a line that the next one is glued onto), and the user hears of it once.
+// A full disk under the rename log and the undo journal, on a real small file system: a line is
+// written whole or not at all (never half a line that the next one is glued onto), and the user
+// hears of it once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +57,13 @@ TEST(FullDisk, TokivoCliRenamesTellsTheLostLinesAndExitsOne) {
       test_support::RunChild(program, {"--yes", temp.Join("photos")}, temp.path());
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "a.jpg -> 20090118_102223.jpg\n1 コのファイルをリネームしたのだ。\n");
-  EXPECT_EQ(result.err, "LOGに書き込めなかった行があるのだ。\n");
+  // The undo journal beside the log lost its record too, and says so: that rename cannot be undone.
+  EXPECT_EQ(result.err,
+            "LOGに書き込めなかった行があるのだ。\n"
+            "元に戻すための記録を書けなかったファイルがあるのだ。\n");
   EXPECT_EQ(ListNames(temp.Join("photos")), std::vector<std::string>{"20090118_102223.jpg"});
   EXPECT_EQ(ReadFile(temp.Join("bin/work/renamelog.txt")), "");
+  EXPECT_EQ(ReadFile(temp.Join("bin/work/renamejournal.txt")), "");
 }
 
 }  // namespace
