@@ -144,6 +144,37 @@ TEST(Files, AppendLineCreatesThenAppends) {
   EXPECT_EQ(AppendLine(temp.Join("fifo"), "x"), AppendResult::kCannotOpen);
 }
 
+TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
+  TempFolder temp;
+  const std::string path = temp.Join("journal.txt");
+  struct Row {
+    const char* name;
+    std::size_t drop;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"nothing", 0, "one\ntwo\nthree\n"},
+      {"the first line", 4, "two\nthree\n"},
+      {"more than there is", 99, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(path, "one\ntwo\nthree\n");
+    std::string seen;
+    EXPECT_TRUE(DropFileStart(path, [&](std::string_view text) {
+      seen = text;
+      return row.drop;
+    }));
+    EXPECT_EQ(seen, "one\ntwo\nthree\n");
+    EXPECT_EQ(ReadWholeFile(path), std::optional<std::string>(row.after));
+    EXPECT_EQ(AppendLine(path, "four\n"), AppendResult::kWritten);
+    EXPECT_EQ(ReadFile(path), row.after + "four\n");
+  }
+  EXPECT_FALSE(DropFileStart(temp.Join("missing"), [](std::string_view) { return 1; }));
+  EXPECT_FALSE(ReadWholeFile(temp.Join("missing")).has_value());
+  EXPECT_FALSE(ReadWholeFile(temp.path()).has_value()) << "a folder";
+}
+
 TEST(Files, RenameNeverReplacesAnExistingFile) {
   TempFolder temp;
   WriteFile(temp.Join("a.jpg"), "source bytes");
