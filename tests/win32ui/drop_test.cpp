@@ -159,13 +159,19 @@ TEST_F(DropTest, UndoItemTakesTheDropBack) {
            L"c.jpg -> \r\n"
            L"a.jpg -> 20090118_102223_001.jpg\r\n"
            L"b.jpg -> 20090118_102223_002.jpg\r\n");
-  EXPECT_EQ(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // Brought up to date once the batch has ended, which may be just after its last box closed.
+  const auto greyed = [menu] {
+    return (GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return !greyed(); }));
 
-  runBatch([&] { SendNotifyMessageW(main, WM_SYSCOMMAND, IDM_UNDO, 0); },
+  runBatch([&] { PostMessageW(main, WM_SYSCOMMAND, IDM_UNDO, 0); },
            L"20090118_102223_002.jpg -> b.jpg\r\n"
            L"20090118_102223_001.jpg -> a.jpg\r\n");
   EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
-  EXPECT_NE(GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_TRUE(WaitUntil(greyed));
+  session.PressKey(VK_ESCAPE);
+  EXPECT_TRUE(session.WaitUntilEnded());
 }
 
 // Declining at the question or at the confirmation renames nothing, writes no log line and shows
