@@ -308,11 +308,15 @@ TEST_F(WindowSessionTest, KeyboardOnly) {
   }
   for (const char* keys : {"Menu", "shift+F10"}) {
     SCOPED_TRACE(keys);
-    bool aboutLast = false;
+    bool aboutThenUndo = false;
     ModalScript script({[&](QWidget* modal) {
       auto* menu = qobject_cast<QMenu*>(modal);
       ASSERT_NE(menu, nullptr) << modal->metaObject()->className();
-      aboutLast = menu->actions().last()->text() == QStringLiteral("バージョン情報 Tokivo(&A)...");
+      const QList<QAction*> actions = menu->actions();
+      aboutThenUndo =
+          actions.size() >= 2 &&
+          actions[actions.size() - 2]->text() == QStringLiteral("バージョン情報 Tokivo(&A)...") &&
+          actions.last()->text() == QStringLiteral("元に戻す…");
       // Escape once the menu is on the screen and holds the keyboard; the toolkit's menu is not
       // ours to test, so a press lost on a busy machine is pressed again.
       SpinUntil(
@@ -326,7 +330,7 @@ TEST_F(WindowSessionTest, KeyboardOnly) {
     Xdotool({"key", keys});
     EXPECT_TRUE(SpinUntil([&] { return script.stepsLeft() == 0; }, 2000));
     Spin(300);
-    EXPECT_TRUE(aboutLast);
+    EXPECT_TRUE(aboutThenUndo);
     EXPECT_TRUE(script.unexpected().isEmpty()) << "one menu for one press";
     EXPECT_TRUE(dialog_.isVisible()) << "Escape closed the menu, not the dialog";
   }
