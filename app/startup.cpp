@@ -1,6 +1,7 @@
 // The start and the end of a run, shared by the window and the terminal front-end.
 #include "app/startup.h"
 
+#include "app/options.h"
 #include "platform/files.h"
 
 namespace tokivo {
@@ -18,14 +19,16 @@ StartUpResult StartUp(const ShowMessage& show) { return StartUpFor(ExecutablePat
 StartUpResult StartUpFor(const std::optional<std::string>& executablePath,
                          const ShowMessage& show) {
   SetDefaultSettings();
+  PhotoOptions options;
   if (PrepareWorkFolderFor(executablePath) != 0) {
     if (show) {
       show(kInitFailedText);
     }
   } else {
     LoadSettings();
+    options = LoadOptions(WorkFolder);
   }
-  return StartUpResult{ChoicesFromSettings(), WorkFolder};
+  return StartUpResult{ChoicesFromSettings(), WorkFolder, options};
 }
 
 Choices ChoicesFromSettings() { return Choices{Settings.suffixMode, Settings.logFlag}; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "engine/photo_options.h"
 
 namespace tokivo {
 
@@ -18,16 +19,18 @@ struct Choices {
   int32_t logFlag = 0;
 };
 
-// What start-up hands a front-end: the two choices and the work folder (empty when it could not
-// be prepared; the rename log then is not kept).
+// What start-up hands a front-end: the two choices, the work folder (empty when it could not be
+// prepared; the rename log then is not kept) and the saved options (the offset always 0).
 struct StartUpResult {
   Choices choices;
   std::string workFolder;
+  PhotoOptions options;
 };
 
 // Sets the defaults, prepares the work folder beside the running executable (on failure shows
-// kInitFailedText and keeps the defaults), loads the settings file, and returns the choices
-// widened from signed bytes (a byte 0xFF becomes -1) with the work folder.
+// kInitFailedText and keeps the defaults), loads the settings file and the options file, and
+// returns the choices widened from signed bytes (a byte 0xFF becomes -1) with the work folder and
+// the options.
 StartUpResult StartUp(const ShowMessage& show);
 
 // The same for a given executable path (nothing: the path could not be had).

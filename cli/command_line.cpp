@@ -1,6 +1,7 @@
 // The command line of tokivo-cli.
 #include "cli/command_line.h"
 
+#include "engine/clock_offset.h"
 #include "platform/code_page.h"
 
 namespace tokivo {
@@ -8,7 +9,8 @@ namespace tokivo {
 namespace {
 
 constexpr const char* kSynopsis =
-    "tokivo-cli [--yes] [--dry-run] [--suffix=alpha|numeric] [--log|--no-log] PATH...";
+    "tokivo-cli [--yes] [--dry-run] [--suffix=alpha|numeric] [--log|--no-log]\n"
+    "           [--date=latest|taken] [--companions|--no-companions] [--offset=±H:MM] PATH...";
 constexpr const char* kUndoSynopsis =
     "tokivo-cli [--yes] [--dry-run] [--log|--no-log] --undo [BATCH]\n"
     "        tokivo-cli --history";
@@ -22,6 +24,20 @@ std::optional<uint64_t> BatchNumberFrom(const std::string& text) {
   const uint64_t value = std::stoull(text);
   if (value == 0) return std::nullopt;
   return value;
+}
+
+// What is wrong with an option that was not taken, before the argument itself.
+const char* UsageErrorText(const std::string& arg) {
+  if (arg.rfind("--suffix", 0) == 0) {
+    return "--suffix は alpha か numeric / --suffix takes alpha or numeric: ";
+  }
+  if (arg.rfind("--date", 0) == 0) {
+    return "--date は latest か taken / --date takes latest or taken: ";
+  }
+  if (arg.rfind("--offset", 0) == 0) {
+    return "--offset は ±時:分（48:00 まで） / --offset takes ±H:MM up to 48:00: ";
+  }
+  return "不明なオプション / unknown option: ";
 }
 
 }  // namespace
@@ -63,16 +79,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.logFlag = 1;
     } else if (arg == "--no-log") {
       line.logFlag = 0;
+    } else if (arg == "--date=latest") {
+      line.dateRule = DateRule::kLatest;
+    } else if (arg == "--date=taken") {
+      line.dateRule = DateRule::kTaken;
+    } else if (arg == "--companions") {
+      line.companions = true;
+    } else if (arg == "--no-companions") {
+      line.companions = false;
+    } else if (arg.rfind("--offset=", 0) == 0 && ParseClockOffset(arg.substr(9))) {
+      line.offsetMinutes = *ParseClockOffset(arg.substr(9));
     } else if (arg == "--help") {
       help = true;
     } else if (arg == "--version") {
       version = true;
     } else if (line.error.empty()) {
       // The program's words in the host's code page, the argument as it was typed.
-      line.error = HostText(arg.rfind("--suffix", 0) == 0
-                                ? "--suffix は alpha か numeric / --suffix takes alpha or numeric: "
-                                : "不明なオプション / unknown option: ") +
-                   arg;
+      line.error = HostText(UsageErrorText(arg)) + arg;
     }
   }
   if (help) {
@@ -118,6 +141,14 @@ std::string HelpText(const std::string& workFolder) {
              "  --suffix=alpha    枝番アルファベット（_a, _b, ...）\n"
              "  --suffix=numeric  枝番数字（3桁連番: _001, _002, ...）\n"
              "  --log, --no-log   リネームログ（renamelog.txt）を付ける／付けない\n"
+             "  --date=latest     "
+             "ファイルの先頭にある日付のうち一番新しいもので名前を付ける（既定）\n"
+             "  --date=taken      Exif の撮影日時で名前を付ける（ない写真は --date=latest "
+             "の通り）\n"
+             "  --companions, --no-companions\n"
+             "                    同じ名前の RAW・XMP・AAE・THM・MOV・MP4 などを写真と一緒に\n"
+             "                    リネームする／しない（既定はしない）\n"
+             "  --offset=±H:MM    名前にする日時をずらす（-1:00 なら1時間前、この実行だけ）\n"
              "  --undo [BATCH]    記録 BATCH（なければ、まだ戻していない最後のリネーム）を\n"
              "                    元に戻す。確認は同じ（--yes と --dry-run も効く）\n"
              "  --history         元に戻せる記録（番号、日時、フォルダ、数）を出す\n"
@@ -129,7 +160,8 @@ std::string HelpText(const std::string& workFolder) {
              "元に戻せます。そのため、ログの有無にかかわらず、作業フォルダの renamejournal.txt に\n"
              "最後の 20 回のリネームのパスを記録します。\n"
              "\n"
-             "オプションはこの実行にだけ効きます。初期設定ファイルは読むだけで書きません。\n"
+             "オプションはこの実行にだけ効きます。初期設定ファイルとオプションファイル\n"
+             "Tokivo.options は読むだけで書きません。\n"
              "\n"
              "初期設定ファイル Tokivo.pref とリネームログ renamelog.txt は作業フォルダ\n"
              "  ") +
@@ -164,6 +196,13 @@ std::string HelpText(const std::string& workFolder) {
              "  --suffix=alpha    alphabetic suffixes (_a, _b, ...)\n"
              "  --suffix=numeric  three-digit numeric suffixes (_001, _002, ...)\n"
              "  --log, --no-log   keep or skip the rename log (renamelog.txt)\n"
+             "  --date=latest     name after the latest date in the file's head (the default)\n"
+             "  --date=taken      name after the Exif date taken (--date=latest without one)\n"
+             "  --companions, --no-companions\n"
+             "                    rename same-named raw, .xmp, .aae, .thm, .mov, .mp4... files\n"
+             "                    with their photo, or not (the default)\n"
+             "  --offset=±H:MM    shift the date the name is made of (-1:00: an hour earlier),\n"
+             "                    this run only\n"
              "  --undo [BATCH]    take back batch BATCH (none: the last one not yet taken\n"
              "                    back), asked as a batch is (--yes and --dry-run apply)\n"
              "  --history         list the batches kept: number, time, folders, counts\n"
@@ -176,7 +215,8 @@ std::string HelpText(const std::string& workFolder) {
              "last\n"
              "20 batches are kept in renamejournal.txt in the work folder.\n"
              "\n"
-             "Options count for this run only; the settings file is read, never written.\n"
+             "Options count for this run only; the settings file and the options file\n"
+             "Tokivo.options are read, never written.\n"
              "\n"
              "The settings file Tokivo.pref and the rename log renamelog.txt are in the work "
              "folder\n"

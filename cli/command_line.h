@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/photo_options.h"
+
 namespace tokivo {
 
 struct CommandLine {
@@ -16,6 +18,9 @@ struct CommandLine {
   std::optional<int32_t> suffixMode;  // --suffix=alpha (1) or numeric (0)
   std::optional<int32_t> logFlag;     // --log (1) or --no-log (0)
   std::optional<uint64_t> undoBatch;  // --undo BATCH: the batch to take back (none: the latest)
+  std::optional<DateRule> dateRule;   // --date=latest or --date=taken
+  std::optional<bool> companions;     // --companions or --no-companions
+  int32_t offsetMinutes = 0;          // --offset=±H:MM
   std::vector<std::string> paths;     // in the order given
   std::string error;                  // what was wrong, for kUsageError
 };

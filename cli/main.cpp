@@ -121,6 +121,10 @@ int Run(const std::vector<std::string>& args) {
     return kExitNotAll;  // nothing left to take
   }
   tokivo::Drop drop = tokivo::MakeDrop(std::move(paths));
+  batch.options = start.options;
+  batch.options.dateRule = line.dateRule.value_or(start.options.dateRule);
+  batch.options.companions = line.companions.value_or(start.options.companions);
+  batch.options.offsetMinutes = line.offsetMinutes;
   tokivo::RunRenameBatch(batch, host, drop, files, start.workFolder);
   return ExitStatusOf(batch, host, line.dryRun, pathRefused);
 }

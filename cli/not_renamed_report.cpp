@@ -28,6 +28,8 @@ std::string ReasonText(EntryOutcome reason) {
       return "中止 / stopped";
     case EntryOutcome::kFailed:
       return "リネームできない / cannot rename";
+    case EntryOutcome::kCompanionNotRenamed:
+      return "関連ファイルをリネームできない / a companion cannot be renamed";
     case EntryOutcome::kPending:
     case EntryOutcome::kRenamed:
       break;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/clock_offset.h"
+#include "engine/exif_date.h"
 #include "engine/read_ahead.h"
 #include "platform/path_split.h"
 
@@ -247,7 +249,8 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   std::optional<HeadReadAhead> readAhead;
   std::vector<char> window;
   try {
-    readAhead.emplace(files, std::span<const RenameEntry>(entries), kReadsInFlight);
+    readAhead.emplace(files, std::span<const RenameEntry>(entries), kReadsInFlight,
+                      EnoughBytesFor(batch.options));
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error&) {
   }
@@ -265,12 +268,12 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
     RenameEntry& entry = entries[i];
     if (readAhead) {
       const ReadHead read = readAhead->Take(i);
-      PlanFromHead(entry, read.head, read.window);
+      PlanFromHead(entry, read.head, read.window, batch.options);
     } else if (!window.empty()) {
-      PlanFromHead(
-          entry,
-          files.ReadFileHead(entry.sourcePath, window.data(), window.size(), &ThreeStampsFound),
-          window.data());
+      PlanFromHead(entry,
+                   files.ReadFileHead(entry.sourcePath, window.data(), window.size(),
+                                      EnoughBytesFor(batch.options)),
+                   window.data(), batch.options);
     } else {
       PlanFromHead(entry, std::nullopt, nullptr);
     }
@@ -278,17 +281,36 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   }
 }
 
-void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window) {
+EnoughBytes EnoughBytesFor(const PhotoOptions& options) {
+  // A date taken found in the first bytes decides; without one the whole window is read, for the
+  // date taken further on or for the date texts that stand in for it.
+  return options.dateRule == DateRule::kTaken ? &DateTakenFound : &ThreeStampsFound;
+}
+
+void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window,
+                  const PhotoOptions& options) {
   entry.ready = false;
   entry.scannedFile.reset();
   if (!head) {
     return;
   }
   entry.scannedFile = head->identity;
-  DateStamp found[kMaxStampsPerFile];
-  const int count = FindDateStamps(window, head->bytes, found);
-  if (count > 0) {
-    std::string target = PlanTargetPath(entry.sourcePath, LatestDateStamp(found, count));
+  std::optional<DateStamp> chosen;
+  if (options.dateRule == DateRule::kTaken) {
+    chosen = FindDateTaken(window, head->bytes);
+  }
+  if (!chosen) {
+    DateStamp found[kMaxStampsPerFile];
+    const int count = FindDateStamps(window, head->bytes, found);
+    if (count > 0) {
+      chosen = LatestDateStamp(found, count);
+    }
+  }
+  if (chosen && options.offsetMinutes != 0) {
+    chosen = ShiftDateStamp(*chosen, options.offsetMinutes);
+  }
+  if (chosen) {
+    std::string target = PlanTargetPath(entry.sourcePath, *chosen);
     if (!target.empty()) {
       entry.targetPath = std::move(target);
       entry.ready = true;

@@ -10,6 +10,7 @@
 
 #include "engine/batch_progress.h"
 #include "engine/file_system.h"
+#include "engine/photo_options.h"
 #include "engine/rename_list.h"
 
 namespace tokivo {
@@ -53,8 +54,14 @@ DateStamp LatestDateStamp(DateStamp* found, int count);
 std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp);
 
 // Plans one entry from the head the scan read of its file (nothing: it could not be opened):
-// records which file was read, and sets ready and targetPath, or leaves the entry not ready.
-void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window);
+// records which file was read, and sets ready and targetPath, or leaves the entry not ready. The
+// date is the latest date text, or with the date-taken rule the Exif date taken when the head
+// holds one; the clock offset is added to it.
+void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const char* window,
+                  const PhotoOptions& options = {});
+
+// What a head read needs to hold before it may end early under these options.
+EnoughBytes EnoughBytesFor(const PhotoOptions& options);
 
 // For every filled entry, in order: reads the file's first 32760 bytes and sets ready and
 // targetPath, or leaves the entry not ready. The heads are read ahead by reader threads, a few at

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/companions.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
 #include "platform/host.h"
@@ -97,10 +98,26 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
     } else if (!entry.ready) {
       entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
-    } else {
+    } else if (entry.companions.empty()) {
       NameStatus checked;
       entry.outcome = RenameEntryChecked(entry, files, &checked);
       if (journal && !journal->Add(entry, checked)) batch.journalIncomplete = true;
+    } else {
+      NameStatus checked;
+      entry.outcome = RenameGroupChecked(entry, files, &checked);
+      // The photo's record, then each companion's: an undo, newest first, takes the companions
+      // back before their photo.
+      bool journaled = !journal || journal->Add(entry, checked);
+      for (const CompanionRename& companion : entry.companions) {
+        if (!journal) break;
+        RenameEntry asEntry;
+        asEntry.sourcePath = companion.sourcePath;
+        asEntry.targetPath = companion.targetPath;
+        asEntry.outcome =
+            companion.renamed ? EntryOutcome::kRenamed : EntryOutcome::kCompanionNotRenamed;
+        journaled = journal->Add(asEntry, companion.checked) && journaled;
+      }
+      if (!journaled) batch.journalIncomplete = true;
     }
     const bool renamed = entry.outcome == EntryOutcome::kRenamed;
     if (renamed) {
@@ -109,12 +126,27 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       ++batch.failedCount;
       batch.notRenamed.push_back(NotRenamed{entry.sourcePath, entry.outcome});
     }
+    // Each companion counts as a file of its own, renamed with its photo or left with it.
+    for (const CompanionRename& companion : entry.companions) {
+      ++(companion.renamed ? batch.renamedCount : batch.failedCount);
+    }
     // A log that cannot be opened costs only this line, silently; a line that could not be
     // written whole is told once, after the summary.
     if (keepLog && !batch.stopped &&
         files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) ==
             AppendOutcome::kNotWritten) {
       batch.logIncomplete = true;
+    }
+    // A renamed companion gets its line after its photo's, as an entry of its own would.
+    for (const CompanionRename& companion : entry.companions) {
+      if (!keepLog || batch.stopped || !companion.renamed) continue;
+      RenameEntry asEntry;
+      asEntry.sourcePath = companion.sourcePath;
+      asEntry.targetPath = companion.targetPath;
+      if (files.AppendLine(logPath, FormatLogLine(asEntry, true, files.Now())) ==
+          AppendOutcome::kNotWritten) {
+        batch.logIncomplete = true;
+      }
     }
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }

@@ -90,6 +90,7 @@ constexpr OutcomeWord kOutcomeWords[] = {
     {EntryOutcome::kNameLeftTwice, "left-twice"},
     {EntryOutcome::kStopped, "stopped"},
     {EntryOutcome::kFailed, "failed"},
+    {EntryOutcome::kCompanionNotRenamed, "companion-not-renamed"},
 };
 
 std::string_view WordOf(EntryOutcome outcome) {

@@ -47,8 +47,11 @@ std::size_t HeadReadAhead::Mark::WaitFor(std::size_t wanted) {
 }
 
 HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
-                             std::size_t inFlight)
-    : files_(files), entries_(entries), slots_(std::max<std::size_t>(inFlight, 1)) {
+                             std::size_t inFlight, EnoughBytes enough)
+    : files_(files),
+      entries_(entries),
+      enough_(enough),
+      slots_(std::max<std::size_t>(inFlight, 1)) {
   for (std::size_t k = 0; k < slots_.size(); ++k) {
     slots_[k].window = std::make_unique<char[]>(kReadWindowBytes);
     slots_[k].freeFor.Set(k);
@@ -82,8 +85,8 @@ void HeadReadAhead::ReadUntilDone() {
     Slot& slot = slots_[i % slots_.size()];
     if (slot.freeFor.WaitFor(i) == kStopped) return;
     try {
-      slot.head = files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes,
-                                      &ThreeStampsFound);
+      slot.head =
+          files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes, enough_);
       slot.error = nullptr;
     } catch (...) {
       slot.head.reset();

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/date_stamp.h"
 #include "engine/file_system.h"
 #include "engine/rename_list.h"
 
@@ -34,9 +35,11 @@ struct ReadHead {
 
 class HeadReadAhead {
  public:
-  // Starts reading the heads of the entries' source files, up to `inFlight` at once. Throws
-  // std::bad_alloc or std::system_error when not even one reader can be had.
-  HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries, std::size_t inFlight);
+  // Starts reading the heads of the entries' source files, up to `inFlight` at once; a read may
+  // end early once `enough` says so. Throws std::bad_alloc or std::system_error when not even one
+  // reader can be had.
+  HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries, std::size_t inFlight,
+                EnoughBytes enough = &ThreeStampsFound);
   // Stops the readers and waits for the reads in flight.
   ~HeadReadAhead();
   HeadReadAhead(const HeadReadAhead&) = delete;
@@ -80,6 +83,7 @@ class HeadReadAhead {
 
   FileSystem& files_;
   const std::span<const RenameEntry> entries_;
+  const EnoughBytes enough_;
   std::vector<Slot> slots_;
   std::atomic<std::size_t> nextToRead_{0};
   std::vector<std::thread> readers_;

@@ -80,6 +80,10 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   }
   SortByTarget(batch);
   ApplySameTimeSuffixes(batch);
+  if (batch.options.companions) {
+    PlanCompanions(batch, files);
+  }
+
   ConfirmAndRename(batch, host, files, workFolder);
 }
 
@@ -125,11 +129,25 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
 
 std::string BuildRenameListing(const RenameBatch& batch) {
   std::string listing;
+  // An option that changes the names is never invisible: it heads the listing.
+  if (!IsDefault(batch.options)) {
+    listing += kOptionsHeadingText;
+    listing += OptionsSummary(batch.options);
+    listing += kLineEnd;
+    listing += kLineEnd;
+  }
   for (const RenameEntry& entry : FilledEntries(batch)) {
     listing += EscapeName(FileNameOf(entry.sourcePath));
     listing += " -> ";
     listing += EscapeName(FileNameOf(entry.targetPath));
     listing += kLineEnd;
+    for (const CompanionRename& companion : entry.companions) {
+      listing += "  ";
+      listing += EscapeName(FileNameOf(companion.sourcePath));
+      listing += " -> ";
+      listing += EscapeName(FileNameOf(companion.targetPath));
+      listing += kLineEnd;
+    }
   }
   return listing;
 }

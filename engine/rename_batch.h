@@ -8,6 +8,7 @@
 
 #include "engine/batch_progress.h"
 #include "engine/collect.h"
+#include "engine/companions.h"
 #include "engine/date_stamp.h"
 #include "engine/drop.h"
 #include "engine/escape.h"
@@ -79,7 +80,8 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
 
 // The rename listing: a line per filled entry, in list order, with the file name and extension of
 // the source, " -> ", and those of the target, names escaped, each line ended by the host's line
-// end.
+// end; each companion of an entry indented by two spaces under it. When an option is on, a
+// heading line that names the options and a blank line come first.
 std::string BuildRenameListing(const RenameBatch& batch);
 
 }  // namespace tokivo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/file_system.h"
+#include "engine/photo_options.h"
 
 namespace tokivo {
 
@@ -26,6 +27,16 @@ enum class EntryOutcome {
   kNameLeftTwice,  // renamed, but the old name could not be removed: the file has both
   kStopped,        // the batch was stopped before this entry
   kFailed,         // the rename failed for another reason (rights, a full disk, ...)
+  kCompanionNotRenamed,  // a companion could not be renamed with it: the group is left as it was
+};
+
+// A file that follows its photo's rename (a raw file, a sidecar, a clip of the same name).
+struct CompanionRename {
+  std::string sourcePath;
+  std::string targetPath;  // the photo's final base name with the companion's own extension
+  FileIdentity identity;   // of the file found beside the photo
+  bool renamed = false;    // set by the rename: the file stands at targetPath
+  NameStatus checked;      // what stood at sourcePath when the rename checked it
 };
 
 // What an undo's rename takes back: the journal record of the rename (its batch and number), and
@@ -45,6 +56,8 @@ struct RenameEntry {
   std::optional<FileIdentity> scannedFile;  // the file the scan read; none when it could not
   EntryOutcome outcome = EntryOutcome::kPending;
   std::optional<UndoneRename> undoes;  // only in an undo
+  // Renamed with the photo, all or none; only with the companions option, and only when ready.
+  std::vector<CompanionRename> companions;
 };
 
 // An entry that was not renamed, kept for the report after the list is released.
@@ -68,6 +81,7 @@ enum class BatchStage { kCollect, kScan, kRename };
 struct RenameBatch {
   int32_t suffixMode = 0;          // 0 numeric suffixes, any other value alphabetic
   int32_t logFlag = 0;             // nonzero: a rename-log line per entry
+  PhotoOptions options;            // the photographers' options; all off by default
   std::optional<RenameList> list;  // none between batches
   int32_t entryCount = 0;          // filled entries in the list
   int32_t renamedCount = 0;

@@ -80,6 +80,40 @@ TEST(CommandLineTest, ReadsOptionsAndPathsInOrder) {
   }
 }
 
+TEST(CommandLineTest, ReadsThePhotographersOptions) {
+  const struct {
+    std::vector<std::string> args;
+    bool usageError;
+    std::optional<DateRule> dateRule;
+    std::optional<bool> companions;
+    int32_t offsetMinutes;
+  } rows[] = {
+      {{"x"}, false, std::nullopt, std::nullopt, 0},
+      {{"--date=taken", "--companions", "--offset=+9:00", "x"}, false, DateRule::kTaken, true, 540},
+      {{"--date=taken", "--date=latest", "--no-companions", "--offset=-0:30", "x"},
+       false,
+       DateRule::kLatest,
+       false,
+       -30},
+      {{"--date=Taken", "x"}, true, std::nullopt, std::nullopt, 0},
+      {{"--offset=9", "x"}, true, std::nullopt, std::nullopt, 0},
+      {{"--offset=+49:00", "x"}, true, std::nullopt, std::nullopt, 0},
+      {{"--offset", "+1:00", "x"}, true, std::nullopt, std::nullopt, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const CommandLine line = ParseCommandLine(row.args);
+    EXPECT_EQ(line.action == CommandLine::Action::kUsageError, row.usageError) << line.error;
+    if (row.usageError) {
+      EXPECT_NE(line.error.find(row.args[0]), std::string::npos) << line.error;
+      continue;
+    }
+    EXPECT_EQ(line.dateRule, row.dateRule);
+    EXPECT_EQ(line.companions, row.companions);
+    EXPECT_EQ(line.offsetMinutes, row.offsetMinutes);
+  }
+}
+
 TEST(CommandLineTest, UsageErrorNamesTheArgument) {
   EXPECT_NE(ParseCommandLine({"--quiet", "x"}).error.find("--quiet"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"--suffix=Alpha", "x"}).error.find("--suffix=Alpha"),

@@ -22,9 +22,9 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-// Every long option named in a text, such as --yes or --suffix=alpha.
+// Every long option named in a text, such as --yes, --suffix=alpha or --offset=±H:MM.
 std::set<std::string> OptionsIn(const std::string& text) {
-  static const std::regex option("--[a-z][a-z-]*(=[a-z]+)?");
+  static const std::regex option("--[a-z][a-z-]*(=[a-z]+|=±H:MM)?");
   std::set<std::string> options;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
        it != std::sregex_iterator(); ++it) {
@@ -55,9 +55,11 @@ TEST(ManualPageTest, DocumentsTheOptionsTheCommandLineTakes) {
   ASSERT_FALSE(manual.empty());
   for (const std::string& option : manual) {
     SCOPED_TRACE(option);
-    // Taken with a PATH, or (--undo, --history) on its own.
-    const CommandLine line = ParseCommandLine({option, "photos"});
-    const CommandLine alone = ParseCommandLine({option});
+    // Taken with a PATH, or (--undo, --history) on its own; a value shown as its form is given
+    // as a value of that form.
+    const std::string given = std::regex_replace(option, std::regex("±H:MM"), "-1:30");
+    const CommandLine line = ParseCommandLine({given, "photos"});
+    const CommandLine alone = ParseCommandLine({given});
     EXPECT_TRUE(line.action != CommandLine::Action::kUsageError ||
                 alone.action != CommandLine::Action::kUsageError)
         << line.error;

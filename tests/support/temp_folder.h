@@ -59,4 +59,14 @@ inline constexpr const char* kOverlongPathsUnreachable =
 // 19 bytes, NUL-terminated as a camera writes them), padding to `size` bytes, EOI.
 std::string JpegWithDates(const std::vector<std::string>& dateTexts, std::size_t size = 2048);
 
+// A JPEG-like file whose APP1 Exif segment is a real TIFF structure: IFD0 with one entry, the
+// pointer to the Exif IFD, and there DateTimeOriginal (tag 0x9003, ASCII, 20 bytes) holding
+// `original` and its terminating zero, in either byte order. `otherTexts` follow the TIFF block
+// inside the segment, as a camera's or an editor's DateTime and other dates would.
+// Byte offsets inside the TIFF block: IFD0 at 8, the Exif IFD at 26, the date at 44.
+std::string JpegWithDateTaken(const std::string& original, bool bigEndian,
+                              const std::vector<std::string>& otherTexts = {});
+// Where the TIFF block of a JpegWithDateTaken file begins.
+inline constexpr std::size_t kTiffStartInJpeg = 12;
+
 }  // namespace tokivo::test_support

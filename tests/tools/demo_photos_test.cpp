@@ -6,13 +6,16 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/exif_date.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -220,6 +223,41 @@ TEST(DemoPhotosTest, RenamedAndUndoneTheyAreAsBefore) {
   EXPECT_EQ(tree(), before);
   EXPECT_EQ(run({"--yes", "--undo"}).exitStatus, 1);  // nothing left to undo
   EXPECT_EQ(tree(), before);
+}
+
+TEST(DemoPhotosTest, TheDateTakenOfEachPhotoAndTheEditedOneNamedAfterIt) {
+  std::string error;
+  const std::vector<DemoPhoto> photos = DemoPhotos(&error);
+  ASSERT_FALSE(photos.empty()) << error;
+  for (const DemoPhoto& photo : photos) {
+    SCOPED_TRACE(photo.name);
+    const std::optional<DateStamp> taken = FindDateTaken(photo.bytes.data(), photo.bytes.size());
+    std::string text;
+    if (taken) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%04d:%02d:%02d %02d:%02d:%02d", taken->year,
+                    taken->month, taken->day, taken->hour, taken->minute, taken->second);
+      text = buffer;
+    }
+    EXPECT_EQ(text, photo.dates.original);
+  }
+
+  test_support::TempFolder temp;
+  test_support::MakeFolders(temp.Join("bin"));
+  for (const DemoPhoto& photo : photos) {
+    test_support::WriteFile(temp.Join("photos/" + photo.name), photo.bytes);
+  }
+  std::filesystem::copy_file(TOKIVO_CLI_PATH, temp.Join("bin/tokivo-cli"));
+  const test_support::ProgramResult result =
+      test_support::RunProgram(temp.Join("bin/tokivo-cli"),
+                               {"--dry-run", "--date=taken", temp.Join("photos")}, "", temp.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("オプション: 撮影日時で\n\n", 0), 0u) << result.out;
+  // Edited on 2 January, taken on Christmas Eve; the others are named as without the option.
+  EXPECT_NE(result.out.find("\nIMG_0003.jpg -> 20221224_183000.jpg\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\nDSC_0005.JPG -> 20230402_140745.JPG\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\nIMG_0004.jpg -> \n"), std::string::npos);
 }
 
 }  // namespace
