@@ -1,6 +1,8 @@
 // Undo: the reverse renames of a journaled batch, run as a batch.
 #include "engine/undo.h"
 
+#include <utility>
+
 namespace tokivo {
 
 bool HasBatchToUndo(FileSystem& files, const std::string& workFolder) {
@@ -42,7 +44,10 @@ UndoResult RunUndoBatch(RenameBatch& batch, BatchHost& host, FileSystem& files,
     return UndoResult::kRan;
   }
   BusyCursor cursor(host);
+  // The photographers' options name renames, not their undoing: no heading above the listing.
+  const PhotoOptions options = std::exchange(batch.options, PhotoOptions{});
   ConfirmAndRename(batch, host, files, workFolder);
+  batch.options = options;
   return UndoResult::kRan;
 }
 

@@ -8,9 +8,13 @@
 #define IDD_RENAME_CONF 131
 // The progress window of a long batch, with its Cancel button.
 #define IDD_BATCH_PROGRESS 140
+// The options dialog: the date rule, the companions and the clock offset.
+#define IDD_OPTIONS 141
 
 // String table: the About item of the main dialog's system menu.
 #define IDS_ABOUTBOX 101
+// The Options item of the system menu.
+#define IDS_OPTIONS 103
 
 // Icon 128 (the application icon) and bitmap 129 (the main dialog's picture).
 #define IDR_MAINFRAME 128
@@ -25,11 +29,18 @@
 // The stage text and the bar of the progress window.
 #define IDC_PROGRESS_TEXT 1010
 #define IDC_PROGRESS_BAR 1011
+// The controls of the options dialog.
+#define IDC_DATE_LATEST_RADIO 1020
+#define IDC_DATE_TAKEN_RADIO 1021
+#define IDC_COMPANIONS_CHECK 1022
+#define IDC_OFFSET_EDIT 1023
 
 // The system-menu command that opens the About box (commands 0x10 to 0x1F, masked with 0xFFF0).
 #define IDM_ABOUTBOX 0x0010
 // The system-menu command after it that takes back the last batch (0x20 to 0x2F).
 #define IDM_UNDO 0x0020
+// The system-menu command that opens the options dialog (0x30 to 0x3F).
+#define IDM_OPTIONS 0x0030
 
 // A control without an id of its own.
 #define IDC_NONE -1

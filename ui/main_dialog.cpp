@@ -17,11 +17,14 @@
 #include <QRadioButton>
 #include <cstdint>
 
+#include "app/options.h"
 #include "engine/undo.h"
 #include "ui/about_dialog.h"
 #include "ui/app_art.h"
 #include "ui/dialog_units.h"
 #include "ui/dropped_urls.h"
+#include "ui/message_box.h"
+#include "ui/options_dialog.h"
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
@@ -158,6 +161,7 @@ CTokivoDlg::~CTokivoDlg() = default;
 
 void CTokivoDlg::OnInitDialog() {
   UpdateData(false);
+  setWindowTitle(QString::fromUtf8(CaptionWithOptions(kMainCaption, batch_.options)));
   if (!icon_.isNull()) {
     setWindowIcon(icon_);
   }
@@ -241,6 +245,8 @@ void CTokivoDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CTokivoDlg::FillContextMenu(QMenu& menu) const {
+  QAction* options = menu.addAction(QString::fromUtf8(kOptionsItemText));
+  options->setData(kOptionsCommand);
   const QString aboutText = QString::fromUtf8(kAboutItemText);
   if (aboutText.isEmpty()) {
     return;
@@ -286,6 +292,22 @@ void CTokivoDlg::OnSysCommand(int command) {
     about.DoModal();
   } else if ((command & 0xFFF0) == kUndoCommand) {
     OnUndo();
+  } else if ((command & 0xFFF0) == kOptionsCommand) {
+    COptionsDlg options(this, batch_.options);
+    if (options.DoModal() == 1) {
+      ApplyOptions(options.options());
+    }
+  }
+}
+
+void CTokivoDlg::ApplyOptions(const PhotoOptions& options) {
+  const PhotoOptions before = batch_.options;
+  batch_.options = options;
+  setWindowTitle(QString::fromUtf8(CaptionWithOptions(kMainCaption, options)));
+  if (before.dateRule != options.dateRule || before.companions != options.companions) {
+    if (!SaveOptions(workFolder_, options)) {
+      ShowMessageBox(this, QString::fromUtf8(kOptionsSaveFailedText), MessageKind::kOk);
+    }
   }
 }
 

@@ -48,12 +48,16 @@ class CTokivoDlg : public TemplateDialog {
   void UpdateData(bool saveAndValidate);
 
   // A command of the window menu: 0x10 to 0x1F opens the About box, 0x20 to 0x2F takes back the
-  // last batch.
+  // last batch, 0x30 to 0x3F opens the options.
   void OnSysCommand(int command);
 
   // Takes back the last batch that has not been, as a batch of its own that its batch host shows:
   // the question, the reverse listing, the renames with their progress, the summary.
   void OnUndo();
+
+  // Takes options chosen in the options dialog: the batches use them, the title shows them, and
+  // the two saved choices go to the options file when they changed (its failure is told).
+  void ApplyOptions(const PhotoOptions& options);
 
   // One drop: runs a rename batch over the dropped paths (bytes, in the drop's order) to its end.
   void OnDropFiles(const std::vector<std::string>& paths);
@@ -65,8 +69,8 @@ class CTokivoDlg : public TemplateDialog {
   // True from an accepted drop until its batch has ended; no drop is taken meanwhile.
   bool IsBusyWithDrop() const { return batchQueued_ || batchRunning_; }
 
-  // The items of the dialog's menu, which stands in for the window menu: the About item, then
-  // the undo item, greyed out when there is nothing to take back.
+  // The items of the dialog's menu, which stands in for the window menu: the options item, the
+  // About item, then the undo item, greyed out when there is nothing to take back.
   void FillContextMenu(QMenu& menu) const;
 
   // The window's side of the batches this dialog runs.

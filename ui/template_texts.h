@@ -34,6 +34,25 @@ inline constexpr int kAboutCommand = 0x10;
 // last batch.
 inline constexpr int kUndoCommand = 0x20;
 
+// The item of the main dialog's menu that opens the options dialog, command 0x30.
+inline constexpr const char* kOptionsItemText = "オプション(&O)...";
+inline constexpr int kOptionsCommand = 0x30;
+
+// Options dialog, template 141.
+inline constexpr const char* kOptionsCaption = "オプション";
+inline constexpr const char* kDateGroupText = "名前にする日付";
+inline constexpr const char* kDateLatestRadioText = "ファイル中の一番新しい日付（標準）";
+inline constexpr const char* kDateTakenRadioText = "撮影日時（Exif。なければ一番新しい日付）";
+inline constexpr const char* kCompanionsCheckText =
+    "同じ名前の RAW・XMP・動画なども一緒にリネームする";
+inline constexpr const char* kOffsetLabelText = "時差（±時:分、今回だけ）：";
+inline constexpr const char* kOptionsOkText = "OK";
+inline constexpr const char* kOptionsCancelText = "キャンセル";
+inline constexpr int kIdDateLatestRadio = 1020;
+inline constexpr int kIdDateTakenRadio = 1021;
+inline constexpr int kIdCompanionsCheck = 1022;
+inline constexpr int kIdOffsetEdit = 1023;
+
 // Confirmation dialog, template 131.
 inline constexpr const char* kConfirmCaption = "ファイル名変更確認";
 inline constexpr const char* kConfirmRunText = "実行する！";

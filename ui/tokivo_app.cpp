@@ -57,6 +57,7 @@ void RunStartUpSequence(const std::optional<std::string>& executablePath,
   dialog.UseWorkFolder(start.workFolder);
   dialog.batch().suffixMode = choices.suffixMode;
   dialog.batch().logFlag = choices.logFlag;
+  dialog.batch().options = start.options;
   if (!openPaths.empty()) {
     dialog.QueueDrop(openPaths);  // runs once the dialog shows and its event loop starts
   }

@@ -4,10 +4,12 @@
 #include <exception>
 #include <utility>
 
+#include "app/options.h"
 #include "engine/undo.h"
 #include "res/resource.h"
 #include "win32ui/about_dialog.h"
 #include "win32ui/message_box.h"
+#include "win32ui/options_dialog.h"
 #include "win32ui/rename_conf_dialog.h"
 #include "win32ui/type_ahead_guard.h"
 #include "win32ui/window_geometry.h"
@@ -84,7 +86,8 @@ INT_PTR CALLBACK CTokivoDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       if (HIWORD(lParam) != 0) self->UpdateUndoItem();  // the system menu: another program may
       return FALSE;                                     // have renamed or undone meanwhile
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == IDM_ABOUTBOX || (wParam & 0xFFF0) == IDM_UNDO) {
+      if ((wParam & 0xFFF0) == IDM_ABOUTBOX || (wParam & 0xFFF0) == IDM_UNDO ||
+          (wParam & 0xFFF0) == IDM_OPTIONS) {
         self->OnSysCommand(wParam);
         return TRUE;
       }
@@ -115,18 +118,30 @@ BOOL CTokivoDlg::OnInitDialog() {
 
   const HMENU systemMenu = GetSystemMenu(window_, FALSE);
   if (systemMenu != nullptr) {
-    // LoadStringW with a length of 0 gives the resource's own text, which is not NUL-terminated.
-    const wchar_t* text = nullptr;
-    const int length =
-        LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, reinterpret_cast<wchar_t*>(&text), 0);
-    if (length > 0 && text != nullptr) {
-      const std::wstring aboutText(text, static_cast<std::size_t>(length));
-      AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-      AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
+    // Below the system's own items: the Options item, then the About item, each after a
+    // separator.
+    for (const auto& [stringId, command] :
+         {std::pair{IDS_OPTIONS, IDM_OPTIONS}, std::pair{IDS_ABOUTBOX, IDM_ABOUTBOX}}) {
+      // LoadStringW with a length of 0 gives the resource's own text, which is not
+      // NUL-terminated.
+      const wchar_t* text = nullptr;
+      const int length =
+          LoadStringW(GetModuleHandleW(nullptr), stringId, reinterpret_cast<wchar_t*>(&text), 0);
+      if (length > 0 && text != nullptr) {
+        const std::wstring itemText(text, static_cast<std::size_t>(length));
+        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(systemMenu, MF_STRING, command, itemText.c_str());
+      }
     }
     AppendMenuW(systemMenu, MF_STRING, IDM_UNDO, Wide(kUndoItemText).c_str());
     UpdateUndoItem();
   }
+  // The template's caption, to which the options that are on are added.
+  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(
+      GetWindowTextW(window_, caption.data(), static_cast<int>(caption.size()))));
+  caption_ = caption;
+  SetWindowTextW(window_, (caption_ + Wide(CaptionWithOptions("", batch_.options))).c_str());
 
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -198,6 +213,12 @@ void CTokivoDlg::OnSysCommand(WPARAM command) {
     OnUndo();
     return;
   }
+  if ((command & 0xFFF0) == IDM_OPTIONS) {
+    if (batchRunning_) return;
+    COptionsDlg options(window_, batch_.options);
+    if (options.DoModal() == IDOK) ApplyOptions(options.options());
+    return;
+  }
   CAboutDlg about(window_);
   about.DoModal();
 }
@@ -212,6 +233,15 @@ void CTokivoDlg::UpdateUndoItem() {
   if (systemMenu == nullptr) return;
   EnableMenuItem(systemMenu, IDM_UNDO,
                  MF_BYCOMMAND | (HasBatchToUndo(*files_, workFolder_) ? MF_ENABLED : MF_GRAYED));
+}
+
+void CTokivoDlg::ApplyOptions(const PhotoOptions& options) {
+  const PhotoOptions before = batch_.options;
+  batch_.options = options;
+  SetWindowTextW(window_, (caption_ + Wide(CaptionWithOptions("", options))).c_str());
+  if (before.dateRule != options.dateRule || before.companions != options.companions) {
+    if (!SaveOptions(workFolder_, options)) ShowBox(kOptionsSaveFailedText, MessageKind::kOk);
+  }
 }
 
 bool CTokivoDlg::OnPaint() {

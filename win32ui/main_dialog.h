@@ -61,7 +61,11 @@ class CTokivoDlg final : public BatchHost {
   // Loads the controls from the members (false) or reads them back (true).
   void UpdateData(bool saveAndValidate);
   void OnCommand(int id, int notification);
+  // 0x10 to 0x1F open the About box, 0x20 to 0x2F the options dialog.
   void OnSysCommand(WPARAM command);
+  // Takes options chosen in the options dialog: the batches use them, the title shows them, and
+  // the two saved choices go to the options file when they changed (its failure is told).
+  void ApplyOptions(const PhotoOptions& options);
   bool OnPaint();
   bool OnSetCursor();
   void OnDropFiles(HDROP drop);
@@ -80,6 +84,7 @@ class CTokivoDlg final : public BatchHost {
   HICON icon_ = nullptr;
   RenameBatch batch_;
   std::string workFolder_;
+  std::wstring caption_;  // the template's
   HostFileSystem hostFiles_;
   FileSystem* files_ = &hostFiles_;
 

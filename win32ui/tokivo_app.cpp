@@ -29,6 +29,7 @@ void RunStartUpSequence(const std::optional<std::string>& executablePath,
   dialog.UseWorkFolder(start.workFolder);
   dialog.batch().suffixMode = start.choices.suffixMode;
   dialog.batch().logFlag = start.choices.logFlag;
+  dialog.batch().options = start.options;
   if (prepare) prepare(dialog);
   dialog.DoModal();  // however it was closed, the choices are saved
 

@@ -292,11 +292,12 @@ TEST(MainDialogTest, AboutItemFollowsASeparatorAfterOtherItemsAndUndoFollowsIt) 
   menu.addAction(QStringLiteral("other"));
   dialog.FillContextMenu(menu);
   const QList<QAction*> actions = menu.actions();
-  ASSERT_EQ(actions.size(), 4);
-  EXPECT_TRUE(actions[1]->isSeparator());
-  EXPECT_EQ(actions[2]->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
-  EXPECT_EQ(actions[3]->text(), QStringLiteral("元に戻す…"));
-  EXPECT_FALSE(actions[3]->isEnabled()) << "no work folder: nothing to undo";
+  ASSERT_EQ(actions.size(), 5);
+  EXPECT_EQ(actions[1]->text(), QStringLiteral("オプション(&O)..."));
+  EXPECT_TRUE(actions[2]->isSeparator());
+  EXPECT_EQ(actions[3]->text(), QStringLiteral("バージョン情報 Tokivo(&A)..."));
+  EXPECT_EQ(actions[4]->text(), QStringLiteral("元に戻す…"));
+  EXPECT_FALSE(actions[4]->isEnabled()) << "no work folder: nothing to undo";
 }
 
 TEST(MainDialogTest, WindowCommandsOfTheAboutRangeOpenTheAboutBox) {
@@ -306,7 +307,7 @@ TEST(MainDialogTest, WindowCommandsOfTheAboutRangeOpenTheAboutBox) {
     int opens;
   };
   const Row rows[] = {
-      {"0x10", 0x10, 1},           {"0x1F", 0x1F, 1}, {"0x30", 0x30, 0},  // 0x20: undo
+      {"0x10", 0x10, 1},           {"0x1F", 0x1F, 1}, {"0x40", 0x40, 0},  // 0x20 undo, 0x30 options
       {"close 0xF060", 0xF060, 0}, {"0x0F", 0x0F, 0},
   };
   for (const Row& row : rows) {

@@ -1,4 +1,4 @@
-// The three dialogs as the program is to show them: caption, font, style, place and size of each
+// The dialogs as the program is to show them: caption, font, style, place and size of each
 // dialog, and of every control its kind, id, text (or picture), place, size and style, in template
 // order. The resource test holds the compiled templates against these rows, the window tests the
 // dialogs on the screen.
@@ -124,6 +124,40 @@ inline const DialogRow& AboutRow() {
            kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX, 0},
           {"OK", L"Button", IDOK, "OK", 0, 178, 7, 50, 16,
            kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+      }};
+  return row;
+}
+
+inline const DialogRow& OptionsRow() {
+  static const DialogRow row{
+      "options",
+      141,
+      "オプション",
+      L"MS UI Gothic",
+      9,
+      0x80C800C0,
+      0,
+      0,
+      0,
+      226,
+      112,
+      {
+          {"date group", L"Button", kNoId, "名前にする日付", 0, 7, 7, 212, 38, kChild | BS_GROUPBOX,
+           0},
+          {"latest", L"Button", 1020, "ファイル中の一番新しい日付（標準）", 0, 14, 18, 200, 10,
+           kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0},
+          {"taken", L"Button", 1021, "撮影日時（Exif。なければ一番新しい日付）", 0, 14, 30, 200, 10,
+           kChild | BS_AUTORADIOBUTTON, 0},
+          {"companions", L"Button", 1022, "同じ名前の RAW・XMP・動画なども一緒にリネームする", 0,
+           10, 52, 209, 10, kChild | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+          {"offset label", L"Static", kNoId, "時差（±時:分、今回だけ）：", 0, 10, 70, 100, 8,
+           kChild | WS_GROUP | SS_LEFT, 0},
+          {"offset", L"Edit", 1023, "", 0, 112, 68, 50, 12,
+           kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0},
+          {"OK", L"Button", IDOK, "OK", 0, 112, 91, 50, 14,
+           kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+          {"cancel", L"Button", IDCANCEL, "キャンセル", 0, 169, 91, 50, 14,
+           kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
       }};
   return row;
 }

@@ -74,6 +74,58 @@ TEST_F(MainDialogTest, SystemMenuEndsWithTheAboutItemAfterASeparatorAndBothIcons
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(main, WM_QUERYDRAGICON, 0, 0)), icon128);
 }
 
+TEST_F(MainDialogTest, OptionsFromTheSystemMenuShowInTheTitleAndAreSavedButTheOffset) {
+  WindowSession session(ExecutablePath());
+  const HWND main = session.MainDialog();
+  ASSERT_NE(main, nullptr);
+  session.Sync(main);
+  EXPECT_EQ(TextOf(main), L"Tokivo");
+  // The Options item stands after a separator above the About item's (which the undo item
+  // follows).
+  const HMENU menu = GetSystemMenu(main, FALSE);
+  const int count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 5);
+  EXPECT_EQ(GetMenuItemID(menu, count - 4), static_cast<UINT>(IDM_OPTIONS));
+  wchar_t item[128] = {};
+  GetMenuStringW(menu, count - 4, item, 128, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(item), Utf16("オプション(&O)..."));
+
+  SendNotifyMessageW(main, WM_SYSCOMMAND, IDM_OPTIONS, 0);
+  const HWND options = session.WaitForWindow(Utf16("オプション"));
+  ASSERT_NE(options, nullptr);
+  session.Sync(options);
+  EXPECT_EQ(GetWindow(options, GW_OWNER), main);
+  EXPECT_EQ(session.Focus(), GetDlgItem(options, IDC_DATE_LATEST_RADIO));
+  ExpectJapaneseFace(options, OptionsRow());
+  const HWND offset = GetDlgItem(options, IDC_OFFSET_EDIT);
+  EXPECT_EQ(TextOf(offset), L"0:00");
+  Click(GetDlgItem(options, IDC_DATE_TAKEN_RADIO));
+  Click(GetDlgItem(options, IDC_COMPANIONS_CHECK));
+  session.Sync(options);
+
+  // An offset that is none is told, and the dialog stays.
+  SendMessageW(offset, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"9"));
+  PostMessageW(options, WM_COMMAND, IDOK, 0);
+  const MessageBoxSeen box = session.WaitForMessageBox();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box.text, Utf16("時差は +9:00 や -1:30 のように、±時:分 で 48:00 までを書いてね。"));
+  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(session.WaitUntilGone(box.window));
+  session.Sync(options);
+  EXPECT_TRUE(IsWindowVisible(options));
+
+  // Full-width text, as an input method types it, counts as its ASCII form.
+  SendMessageW(offset, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\xFF0B\xFF19\xFF1A\xFF10\xFF10"));
+  PostMessageW(options, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(session.WaitUntilGone(options));
+  session.Sync(main);
+  EXPECT_EQ(TextOf(main), Utf16("Tokivo（撮影日時で、関連ファイルも、時差 +9:00）"));
+  EXPECT_EQ(ReadFile(temp_.Join("app/work/Tokivo.options")), "date = taken\r\ncompanions = on\r\n");
+  session.PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session.WaitUntilEnded());
+  EXPECT_EQ(ReadFile(SettingsPath()), std::string("\x00\x01", 2));
+}
+
 // The About command is 0x10 masked with 0xFFF0: 0x10 to 0x1F open the About box, nothing else
 // does; the system's own commands keep their meaning.
 struct SystemCommandRow {
@@ -119,7 +171,7 @@ TEST_P(SystemCommandTest, OpensTheAboutBoxOnlyForTheAboutCommand) {
 INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
                          ::testing::Values(SystemCommandRow{"about_0x10", 0x10, true},
                                            SystemCommandRow{"about_0x1F", 0x1F, true},
-                                           SystemCommandRow{"not_0x30", 0x30, false},  // 0x20: undo
+                                           SystemCommandRow{"not_0x40", 0x40, false},  // 0x20 undo, 0x30 options
                                            SystemCommandRow{"not_0x00", 0x00, false},
                                            SystemCommandRow{"not_restore_0xF120", SC_RESTORE,
                                                             false}),

@@ -201,7 +201,8 @@ TEST_P(DialogTemplateTest, HoldsEveryControlWithItsIdTextPlaceSizeAndStyle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogTemplateTest,
-                         ::testing::Values(&MainDialogRow(), &ConfirmationRow(), &AboutRow()),
+                         ::testing::Values(&MainDialogRow(), &ConfirmationRow(), &AboutRow(),
+                                           &OptionsRow()),
                          [](const auto& info) {
                            return "dialog_" + std::to_string(info.param->id);
                          });
