@@ -19,45 +19,45 @@ COptionsDlg::COptionsDlg(QWidget* parent, const PhotoOptions& options)
     : TemplateDialog(parent,
                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
-                     {141, kOptionsCaption, "MS UI Gothic", 9, 226, 112}),
+                     {141, kOptionsCaption, "MS UI Gothic", 9, 250, 112}),
       options_(options) {
   const DialogBaseUnits& units = this->units();
   auto* group = new QGroupBox(QString::fromUtf8(kDateGroupText), this);
-  group->setGeometry(DialogUnitsToPixels(units, 7, 7, 212, 38));
+  group->setGeometry(DialogUnitsToPixels(units, 7, 7, 236, 38));
 
   latestRadio_ = new QRadioButton(QString::fromUtf8(kDateLatestRadioText), this);
   latestRadio_->setObjectName(QString::number(kIdDateLatestRadio));
-  latestRadio_->setGeometry(DialogUnitsToPixels(units, 14, 18, 200, 10));
+  latestRadio_->setGeometry(DialogUnitsToPixels(units, 14, 18, 224, 10));
   MarkGroupStart(latestRadio_);
   takenRadio_ = new QRadioButton(QString::fromUtf8(kDateTakenRadioText), this);
   takenRadio_->setObjectName(QString::number(kIdDateTakenRadio));
-  takenRadio_->setGeometry(DialogUnitsToPixels(units, 14, 30, 200, 10));
+  takenRadio_->setGeometry(DialogUnitsToPixels(units, 14, 30, 224, 10));
   auto* dates = new QButtonGroup(this);
   dates->addButton(latestRadio_);
   dates->addButton(takenRadio_);
 
   companionsCheck_ = new QCheckBox(QString::fromUtf8(kCompanionsCheckText), this);
   companionsCheck_->setObjectName(QString::number(kIdCompanionsCheck));
-  companionsCheck_->setGeometry(DialogUnitsToPixels(units, 10, 52, 209, 10));
+  companionsCheck_->setGeometry(DialogUnitsToPixels(units, 10, 52, 233, 10));
   MarkGroupStart(companionsCheck_);
 
   auto* label = new QLabel(QString::fromUtf8(kOffsetLabelText), this);
-  label->setGeometry(DialogUnitsToPixels(units, 10, 70, 100, 8));
+  label->setGeometry(DialogUnitsToPixels(units, 10, 70, 118, 8));
   MarkGroupStart(label);
   offsetEdit_ = new QLineEdit(this);
   offsetEdit_->setObjectName(QString::number(kIdOffsetEdit));
-  offsetEdit_->setGeometry(DialogUnitsToPixels(units, 112, 68, 50, 12));
+  offsetEdit_->setGeometry(DialogUnitsToPixels(units, 130, 68, 50, 12));
   label->setBuddy(offsetEdit_);
 
   auto* ok = new QPushButton(QString::fromUtf8(kOptionsOkText), this);
   ok->setObjectName(QString::number(kIdOk));
-  ok->setGeometry(DialogUnitsToPixels(units, 112, 91, 50, 14));
+  ok->setGeometry(DialogUnitsToPixels(units, 136, 91, 50, 14));
   ok->setDefault(true);
   MarkGroupStart(ok);
   connect(ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
   auto* cancel = new QPushButton(QString::fromUtf8(kOptionsCancelText), this);
   cancel->setObjectName(QString::number(kIdCancel));
-  cancel->setGeometry(DialogUnitsToPixels(units, 169, 91, 50, 14));
+  cancel->setGeometry(DialogUnitsToPixels(units, 193, 91, 50, 14));
   connect(cancel, &QPushButton::clicked, this, &COptionsDlg::reject);
 }
 
