@@ -22,6 +22,7 @@
 #include "ui/dialog_units.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
+#include "ui/options_dialog.h"
 #include "ui/rename_conf_dialog.h"
 
 namespace tokivo::ui {
@@ -78,6 +79,7 @@ TEST(WindowTextsTest, StaticTextsShowWholeWithinTheMargins) {
       {"main dialog", [] { return std::make_unique<CTokivoDlg>(); }, 12, 244},
       {"confirmation", [] { return std::make_unique<CRenameConfDlg>(); }, 7, 275},
       {"About box", [] { return std::make_unique<CAboutDlg>(); }, 7, 228},
+      {"options", [] { return std::make_unique<COptionsDlg>(nullptr, PhotoOptions{}); }, 7, 243},
   };
   for (const DialogCase& dialogCase : cases) {
     SCOPED_TRACE(dialogCase.name);
