@@ -42,12 +42,12 @@ TEST_F(OptionsFileTest, SavedBesideTheSettingsFileWhichKeepsItsTwoBytes) {
   EXPECT_EQ(start.options, PhotoOptions{});
   // A run that never saves its options leaves no options file.
   FinishRun(start.choices, Recorder());
-  EXPECT_FALSE(FileExists(OptionsFilePath(start.workFolder)));
+  const std::string optionsPath = temp_.Join("bin/work/Tokivo.options");
+  EXPECT_FALSE(FileExists(optionsPath));
   EXPECT_EQ(ReadFile(PrefPath()), std::string("\x00\x01", 2));
 
   ASSERT_TRUE(SaveOptions(start.workFolder, PhotoOptions{DateRule::kTaken, true, -60}));
-  EXPECT_EQ(ReadFile(OptionsFilePath(start.workFolder)),
-            HostLines("date = taken\ncompanions = on\n"));
+  EXPECT_EQ(ReadFile(optionsPath), HostLines("date = taken\ncompanions = on\n"));
   EXPECT_EQ(ReadFile(PrefPath()), std::string("\x00\x01", 2));
 
   Reset();
