@@ -136,7 +136,8 @@ void PlanCompanions(RenameBatch& batch, FileSystem& files) {
         targetPath += target.extension;
       }
       targetPath += split.extension;
-      photo.companions.push_back(CompanionRename{sourcePath, targetPath, status.identity, false});
+      photo.companions.push_back(
+          CompanionRename{sourcePath, targetPath, status.identity, false, {}});
     }
   }
   for (RenameEntry& entry : entries) {

@@ -10,6 +10,7 @@
 
 #include "app/host_file_system.h"
 #include "engine/rename_batch.h"
+#include "engine/undo.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
@@ -109,6 +110,24 @@ TEST_F(CompanionsTest, ARenameThatFailsPartWayPutsTheGroupBack) {
   ASSERT_EQ(batch.notRenamed.size(), 1u);
   EXPECT_EQ(batch.notRenamed[0].reason, EntryOutcome::kCompanionNotRenamed);
   EXPECT_EQ(batch.renamedCount, 0);
+}
+
+TEST_F(CompanionsTest, AnUndoTakesTheCompanionsBackWithTheirPhoto) {
+  const std::string work = temp.Join("work");
+  MakeFolders(work);
+  Photo("IMG_0001.JPG", "2023:04:01 09:15:30");
+  Other("IMG_0001.CR2");
+  Other("IMG_0001.JPG.xmp");
+  batch.options.companions = true;
+  Drop drop;
+  drop.paths = {photos};
+  RunRenameBatch(batch, host, drop, hostFiles, work);
+  ASSERT_EQ(ListNames(photos),
+            (Names{"20230401_091530.CR2", "20230401_091530.JPG", "20230401_091530.JPG.xmp"}));
+  RenameBatch undo;
+  EXPECT_EQ(RunUndoBatch(undo, host, hostFiles, work, std::nullopt), UndoResult::kRan);
+  EXPECT_EQ(ListNames(photos), (Names{"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.JPG.xmp"}));
+  EXPECT_EQ(undo.renamedCount, 3);
 }
 
 TEST_F(CompanionsTest, NamesCompareAsTheHostsFileSystemComparesThem) {

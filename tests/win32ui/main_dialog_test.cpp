@@ -168,14 +168,14 @@ TEST_P(SystemCommandTest, OpensTheAboutBoxOnlyForTheAboutCommand) {
   EXPECT_TRUE(IsWindowVisible(main));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
-                         ::testing::Values(SystemCommandRow{"about_0x10", 0x10, true},
-                                           SystemCommandRow{"about_0x1F", 0x1F, true},
-                                           SystemCommandRow{"not_0x40", 0x40, false},  // 0x20 undo, 0x30 options
-                                           SystemCommandRow{"not_0x00", 0x00, false},
-                                           SystemCommandRow{"not_restore_0xF120", SC_RESTORE,
-                                                            false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SystemCommandTest,
+    ::testing::Values(SystemCommandRow{"about_0x10", 0x10, true},
+                      SystemCommandRow{"about_0x1F", 0x1F, true},
+                      SystemCommandRow{"not_0x40", 0x40, false},  // 0x20 undo, 0x30 options
+                      SystemCommandRow{"not_0x00", 0x00, false},
+                      SystemCommandRow{"not_restore_0xF120", SC_RESTORE, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The choices as start-up gives them to the dialog: the saved bytes, each widened from a signed
 // byte. Closed by Escape without a change, the dialog writes back what it showed: a log byte
