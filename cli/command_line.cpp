@@ -1,6 +1,7 @@
 // The command line of tokivo-cli.
 #include "cli/command_line.h"
 
+#include "engine/escape.h"
 #include "platform/code_page.h"
 
 namespace tokivo {
@@ -68,11 +69,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       version = true;
     } else if (line.error.empty()) {
-      // The program's words in the host's code page, the argument as it was typed.
+      // The program's words in the host's code page, the argument escaped as a name is: a file
+      // name reached by a glob must not steer the terminal.
       line.error = HostText(arg.rfind("--suffix", 0) == 0
                                 ? "--suffix は alpha か numeric / --suffix takes alpha or numeric: "
                                 : "不明なオプション / unknown option: ") +
-                   arg;
+                   EscapeName(arg);
     }
   }
   if (help) {
@@ -102,9 +104,10 @@ std::string UsageText() {
 }
 
 std::string HelpText(const std::string& workFolder) {
-  // The program's words in the host's code page, the work folder as the bytes it is.
-  const std::string folderJa = workFolder.empty() ? HostText("（分かりません）") : workFolder;
-  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : workFolder;
+  // The program's words in the host's code page, the work folder escaped as a name is.
+  const std::string folderJa =
+      workFolder.empty() ? HostText("（分かりません）") : EscapeName(workFolder);
+  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : EscapeName(workFolder);
   return HostText(
              std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
              "\n"

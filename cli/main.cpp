@@ -47,7 +47,7 @@ int ExitStatusOf(const tokivo::RenameBatch& batch, const tokivo::TerminalHost& h
     return kExitDeclined;
   }
   if (dryRun) {
-    return notAll ? kExitNotAll : kExitDone;
+    return notAll || batch.errorFlag != 0 ? kExitNotAll : kExitDone;
   }
   const bool allDone =
       batch.failedCount == 0 && batch.errorFlag == 0 && !batch.logIncomplete && !notAll;

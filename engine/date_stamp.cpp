@@ -285,6 +285,9 @@ void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const
     return;
   }
   entry.scannedFile = head->identity;
+  if (!head->identity.indexLasts) {
+    entry.scannedFile->contentHash = ContentHash(window, head->bytes);
+  }
   DateStamp found[kMaxStampsPerFile];
   const int count = FindDateStamps(window, head->bytes, found);
   if (count > 0) {

@@ -2,8 +2,12 @@
 #include "engine/execute.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/date_stamp.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
 #include "platform/host.h"
@@ -28,12 +32,22 @@ std::string FormatLogTime(const LocalTime& time) {
 }  // namespace
 
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time) {
+  const auto nameOf = [](const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return EscapeName(parts.baseName + parts.extension);
+  };
   std::string line;
   if (renamed) {
-    const PathParts target = SplitPath(entry.targetPath);
-    line = EscapeName(entry.sourcePath) + " -> " + EscapeName(target.baseName + target.extension);
+    line = EscapeName(entry.sourcePath) + " -> " + nameOf(entry.targetPath);
   } else {
     line = "# Error! " + EscapeName(entry.sourcePath);
+    // Where the file now stands, when that is not its old name alone: the user must find it.
+    if (entry.outcome == EntryOutcome::kNameLeftTwice) {
+      line += " -> " + nameOf(entry.targetPath);
+      if (!entry.keptAs.empty()) line += ", " + nameOf(entry.keptAs);
+    } else if (entry.outcome == EntryOutcome::kKeptAside) {
+      line += " -> " + nameOf(entry.keptAs);
+    }
   }
   line += " / ";
   line += FormatLogTime(time);
@@ -41,7 +55,34 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   return line;
 }
 
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked) {
+namespace {
+
+// Whether the name, a file, still holds the file the scan read. Where index numbers last, the
+// volume and index say it; where they do not, the volume, size and modification time, and the
+// same bytes at its head as the scan read (a photo swapped for another of the same size and time
+// has other dates in its head).
+bool IsScannedFile(const RenameEntry& entry, const FileIdentity& now, FileSystem& files,
+                   std::vector<char>& window) {
+  const FileIdentity& scanned = *entry.scannedFile;
+  if (scanned.indexLasts && now.indexLasts) {
+    return now.volume == scanned.volume && now.index == scanned.index;
+  }
+  if (now.volume != scanned.volume || now.size != scanned.size ||
+      now.modifiedNanoseconds != scanned.modifiedNanoseconds) {
+    return false;
+  }
+  try {
+    window.resize(kReadWindowBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::optional<FileHead> head =
+      files.ReadFileHead(entry.sourcePath, window.data(), window.size(), &ThreeStampsFound);
+  return head && ContentHash(window.data(), head->bytes) == scanned.contentHash;
+}
+
+EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
+                           std::string& keptAs, std::vector<char>& window) {
   const NameStatus status = files.StatusOfName(entry.sourcePath);
   if (checked != nullptr) *checked = status;
   switch (status.kind) {
@@ -53,7 +94,7 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
       break;
   }
   if (!entry.scannedFile || status.kind == NameKind::kUnreadable ||
-      status.identity != *entry.scannedFile) {
+      !IsScannedFile(entry, status.identity, files, window)) {
     return EntryOutcome::kChanged;
   }
   if (entry.undoes &&
@@ -63,7 +104,7 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
   if (entry.targetPath == entry.sourcePath) {
     return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
   }
-  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath)) {
+  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath, keptAs)) {
     case RenameOutcome::kRenamed:
       return EntryOutcome::kRenamed;
     case RenameOutcome::kNameTaken:
@@ -72,10 +113,25 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
       return EntryOutcome::kGone;
     case RenameOutcome::kNameLeftTwice:
       return EntryOutcome::kNameLeftTwice;
+    case RenameOutcome::kChanged:
+      return EntryOutcome::kChanged;
+    case RenameOutcome::kKeptAside:
+      return EntryOutcome::kKeptAside;
     case RenameOutcome::kFailed:
       break;
   }
   return EntryOutcome::kFailed;
+}
+
+}  // namespace
+
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
+                                std::string* keptAs) {
+  std::string aside;
+  std::vector<char> window;
+  const EntryOutcome outcome = CheckedRename(entry, files, checked, aside, window);
+  if (keptAs != nullptr) *keptAs = std::move(aside);
+  return outcome;
 }
 
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
@@ -85,9 +141,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
   const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
   const std::string logPath =
       keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
-  batch.notRenamed.clear();
   std::optional<JournalWriter> journal;
   if (!workFolder.empty()) journal.emplace(files, workFolder);
+  std::vector<char> window;  // for the heads read again where index numbers do not last
   for (std::size_t i = 0; i < entries.size(); ++i) {
     RenameEntry& entry = entries[i];
     if (!batch.stopped && progress.StopRequested()) {
@@ -99,7 +155,7 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
     } else {
       NameStatus checked;
-      entry.outcome = RenameEntryChecked(entry, files, &checked);
+      entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
       if (journal && !journal->Add(entry, checked)) batch.journalIncomplete = true;
     }
     const bool renamed = entry.outcome == EntryOutcome::kRenamed;
@@ -107,13 +163,16 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       ++batch.renamedCount;
     } else {
       ++batch.failedCount;
-      batch.notRenamed.push_back(NotRenamed{entry.sourcePath, entry.outcome});
+      batch.notRenamed.push_back(NotRenamed{
+          entry.sourcePath, entry.outcome,
+          entry.outcome == EntryOutcome::kNameLeftTwice ? entry.targetPath : std::string(),
+          entry.keptAs});
     }
-    // A log that cannot be opened costs only this line, silently; a line that could not be
-    // written whole is told once, after the summary.
-    if (keepLog && !batch.stopped &&
-        files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) ==
-            AppendOutcome::kNotWritten) {
+    // A log line asked for and not written (the log cannot be opened, or there is no work folder
+    // for it) or not written whole is told once, after the summary; the renames go on.
+    if (batch.logFlag != 0 && !batch.stopped &&
+        (!keepLog || files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) !=
+                         AppendOutcome::kWritten)) {
       batch.logIncomplete = true;
     }
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);

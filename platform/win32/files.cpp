@@ -289,7 +289,8 @@ bool DropFileStart(const std::string& path,
   return SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult RenameNoReplace(const std::string& from, const std::string& to,
+                             std::string* /*keptAs*/) {
   // Without MOVEFILE_REPLACE_EXISTING the call fails on an existing name: on Windows the check
   // and the rename are one step of the file system, so nothing is ever replaced, not even in a
   // race; nothing is ever removed either.
@@ -309,7 +310,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK && WriteAll(file.get(), bytes);
 }
 
-CreateFolderResult CreateFolder(const std::string& path) {
+CreateFolderResult CreateFolder(const std::string& path, bool /*ownerOnly*/) {
+  // A new folder takes its rights from the folder it is made in.
   if (CreateDirectoryA(path.c_str(), nullptr) != 0) return CreateFolderResult::kCreated;
   return GetLastError() == ERROR_ALREADY_EXISTS ? CreateFolderResult::kAlreadyExists
                                                 : CreateFolderResult::kFailed;

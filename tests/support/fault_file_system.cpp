@@ -78,11 +78,12 @@ AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_v
   return real_.AppendLine(path, line);
 }
 
-RenameOutcome FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+RenameOutcome FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to,
+                                               std::string& keptAs) {
   if (Fails(Call::kRenameNoReplace, from)) {
     return renameFailure;
   }
-  return real_.RenameNoReplace(from, to);
+  return real_.RenameNoReplace(from, to, keptAs);
 }
 
 LocalTime FaultFileSystem::Now() {
