@@ -264,8 +264,16 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
     }
     RenameEntry& entry = entries[i];
     if (readAhead) {
-      const ReadHead read = readAhead->Take(i);
-      PlanFromHead(entry, read.head, read.window);
+      // While a head is slow to come (a failing card, a dead share), the host shows its progress
+      // and takes a stop: the reads still in flight are then abandoned.
+      const std::optional<ReadHead> read = readAhead->Take(i, [&] {
+        progress.Progress(BatchStage::kScan, static_cast<int64_t>(i), static_cast<int64_t>(total));
+        return progress.StopRequested();
+      });
+      if (!read) {
+        return;
+      }
+      PlanFromHead(entry, read->head, read->window);
     } else if (!window.empty()) {
       PlanFromHead(
           entry,
