@@ -8,7 +8,8 @@ bool StandardInputIsTerminal();
 bool StandardErrorIsTerminal();
 
 // From here on, an interrupt (Ctrl-C) or a termination request no longer ends the process: it is
-// recorded, and a blocking read of standard input returns. Call once.
+// recorded, and a blocking read of standard input returns. A second one ends the process at once
+// with status 130 (after the log line being written, if any). Call once.
 void CatchStopRequests();
 
 // True once such a request came.

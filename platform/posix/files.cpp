@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/stop_signals.h"
 #include "platform/posix/system_calls.h"
 
 namespace tokivo {
@@ -368,6 +369,8 @@ AppendResult AppendLine(const std::string& path, std::string_view line) {
   // of the file stays where it is seen here until the line is in. A file system without locks
   // still gets the line; only the undo below may then meet another writer's line.
   LockWhole(fd.get());
+  // From here on a second stop request waits for the line (or its undoing): the log stays whole.
+  const SecondStopHeldOff lineKeptWhole;
   struct stat status {};
   const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
   if (WriteAll(fd.get(), line)) return AppendResult::kWritten;

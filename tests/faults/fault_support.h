@@ -42,10 +42,15 @@ struct ChildResult {
   std::string err;
 };
 
-// A signal sent to a running child once its standard output so far satisfies `when`.
+// A signal sent to a running child once its standard output so far satisfies `when` (with no
+// `when`, once `afterMilliseconds` have passed), and sent again `times - 1` more times,
+// `apartMilliseconds` apart.
 struct ChildSignal {
   int signal = 0;
   std::function<bool(const std::string& outSoFar)> when;
+  int afterMilliseconds = 0;
+  int times = 1;
+  int apartMilliseconds = 0;
 };
 
 // Runs a program with standard input from /dev/null and its output captured. `environment`
