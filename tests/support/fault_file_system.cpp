@@ -43,7 +43,12 @@ NameStatus FaultFileSystem::StatusOfName(const std::string& path) {
   if (Fails(Call::kStatusOfName, path)) {
     return NameStatus{NameKind::kUnreadable, {}};
   }
-  return real_.StatusOfName(path);
+  NameStatus status = real_.StatusOfName(path);
+  if (indexChangesAtEveryLook) {
+    status.identity.index = nextIndex_++;
+    status.identity.indexLasts = false;
+  }
+  return status;
 }
 
 bool FaultFileSystem::ListFolder(
@@ -57,7 +62,12 @@ std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, c
   if (Fails(Call::kReadFileHead, path)) {
     return std::nullopt;
   }
-  return real_.ReadFileHead(path, buffer, size, enough);
+  std::optional<FileHead> head = real_.ReadFileHead(path, buffer, size, enough);
+  if (head && indexChangesAtEveryLook) {
+    head->identity.index = nextIndex_++;
+    head->identity.indexLasts = false;
+  }
+  return head;
 }
 
 std::optional<std::string> FaultFileSystem::ReadWholeFile(const std::string& path) {

@@ -4,6 +4,8 @@
 // order reads come in; the counts are kept under a lock, so reads may overlap.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -38,6 +40,9 @@ class FaultFileSystem : public FileSystem {
   void Fail(Call call, const std::string& path, int fromNth = 1);
   AppendOutcome appendFailure = AppendOutcome::kNotWritten;
   RenameOutcome renameFailure = RenameOutcome::kFailed;
+  // Inode numbers that do not last (as on FAT, exFAT and FUSE): every look at a file gives it
+  // another index, and says the index does not last.
+  bool indexChangesAtEveryLook = false;
   // Runs before every call, with the call and its path (a rename's source), before the fault.
   std::function<void(Call call, const std::string& path)> beforeCall;
 
@@ -72,6 +77,7 @@ class FaultFileSystem : public FileSystem {
   std::map<std::pair<Call, std::string>, int> failFrom_;
   std::map<std::pair<Call, std::string>, int> counts_;
   std::optional<LocalTime> pinnedTime_;
+  std::atomic<uint64_t> nextIndex_{1};
 };
 
 }  // namespace tokivo::test_support
