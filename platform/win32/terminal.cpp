@@ -17,7 +17,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      stopRequested = true;
+      // A second request while the batch stops ends the program at once.
+      if (stopRequested.exchange(true)) ExitProcess(130);
       return TRUE;
     default:
       return FALSE;
