@@ -62,7 +62,7 @@ FileId IdOf(const struct stat& status) {
 // drivers make them up per cached inode, FUSE mounts without their own numbers per remembered
 // node, SMB mounts without server inode numbers per lookup.
 bool IndexLastsOn(const struct statfs& system) {
-  switch (static_cast<uint64_t>(system.f_type)) {
+  switch (static_cast<uint32_t>(system.f_type)) {
     case 0x4d44:      // msdos, vfat
     case 0x2011BAB0:  // exfat
     case 0x65735546:  // fuse, fuseblk (exfat-fuse, ntfs-3g, sshfs, ...)

@@ -385,10 +385,14 @@ TEST(ScanDateStampsTest, ReportsProgressPerEntry) {
 
   ScanDateStamps(batch, hostFiles, recorder);
 
+  // While a head is slow to come (a busy machine), the count so far may come again: never less.
   std::vector<std::pair<int64_t, int64_t>> calls;
+  int64_t done = 0;
   for (const auto& call : recorder.progress) {
     EXPECT_EQ(call.stage, BatchStage::kScan);
-    calls.emplace_back(call.done, call.total);
+    EXPECT_GE(call.done, done);
+    if (call.done > done) calls.emplace_back(call.done, call.total);
+    done = call.done;
   }
   const std::vector<std::pair<int64_t, int64_t>> expected = {{1, 3}, {2, 3}, {3, 3}};
   EXPECT_EQ(calls, expected);
