@@ -133,8 +133,16 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : argText) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // This process's environment, an entry of `environment` taking the place of one of its name.
   std::vector<std::string> envText;
-  for (char** entry = environ; *entry != nullptr; ++entry) envText.emplace_back(*entry);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const std::string name = text.substr(0, text.find('=') + 1);
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string& given) { return given.rfind(name, 0) == 0; })) {
+      envText.push_back(text);
+    }
+  }
   envText.insert(envText.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& entry : envText) envp.push_back(entry.data());

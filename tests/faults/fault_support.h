@@ -54,7 +54,7 @@ struct ChildSignal {
 };
 
 // Runs a program with standard input from /dev/null and its output captured. `environment`
-// entries ("NAME=value") are added to this process's environment.
+// entries ("NAME=value") are added to this process's environment, in place of its own of a name.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workingFolder,
                      const std::vector<std::string>& environment = {}, int secondsAllowed = 60,

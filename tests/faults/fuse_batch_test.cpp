@@ -275,10 +275,11 @@ TEST(FuseBatches, AStopEndsTheBatchWhileAReadHangs) {
   const PassThroughMount mount(temp.Join("below"), temp.Join("mnt"), {"--hang-reads"});
   if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
   const test_support::ChildSignal interrupt{SIGINT, nullptr, 1000};
-  // Allowed far less than the read's hang of a minute.
+  // Allowed far less than the read's hang of a minute. A leak check at the end would stop every
+  // thread, and the kernel holds the one left in the hanging read until the read returns.
   const ChildResult result =
       test_support::RunChild(TOKIVO_CLI_PATH, {"--yes", "--no-log", temp.Join("mnt/photos")},
-                             temp.path(), {}, 20, &interrupt);
+                             temp.path(), {"ASAN_OPTIONS=detect_leaks=0"}, 20, &interrupt);
   EXPECT_TRUE(result.finished) << "the stop waited for the hanging read";
   EXPECT_EQ(result.exitStatus, 130);
   EXPECT_EQ(test_support::ListNames(temp.Join("below/photos")),
