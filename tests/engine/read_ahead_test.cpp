@@ -276,6 +276,7 @@ TEST_F(ReadAheadTest, AStopEndsTheBatchWhileAReadHangs) {
   std::condition_variable changed;
   bool hangBegan = false;
   bool released = false;
+  const test_support::ReadersLeftBehindAwaited readersEnded;
   files.beforeCall = [&](Call call, const std::string& path) {
     if (call != Call::kReadFileHead || path != hanging) return;
     std::unique_lock<std::mutex> lock(mutex);

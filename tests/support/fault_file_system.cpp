@@ -1,6 +1,17 @@
 #include "tests/support/fault_file_system.h"
 
+#include <chrono>
+#include <thread>
+
+#include "engine/read_ahead.h"
+
 namespace tokivo::test_support {
+
+ReadersLeftBehindAwaited::~ReadersLeftBehindAwaited() {
+  for (int tick = 0; tick < 12000 && HeadReadAhead::ReadersRunning() > 0; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 void FaultFileSystem::Fail(Call call, const std::string& path, int fromNth) {
   const std::lock_guard<std::mutex> lock(mutex_);

@@ -18,6 +18,16 @@
 
 namespace tokivo::test_support {
 
+// Waits, as it goes, for the readers that a stopped scan left in their reads, so that what they use
+// (the file system, the locks and sleeps of its hooks) outlives them: declare it after those.
+class ReadersLeftBehindAwaited {
+ public:
+  ReadersLeftBehindAwaited() = default;
+  ~ReadersLeftBehindAwaited();
+  ReadersLeftBehindAwaited(const ReadersLeftBehindAwaited&) = delete;
+  ReadersLeftBehindAwaited& operator=(const ReadersLeftBehindAwaited&) = delete;
+};
+
 class FaultFileSystem : public FileSystem {
  public:
   enum class Call {

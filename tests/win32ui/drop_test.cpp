@@ -378,6 +378,7 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
   // Each slow call takes 25 ms, one at a time even where the scan reads several heads at once, so
   // that the batch lasts about a second and the window is answered between files.
   std::mutex oneAtATime;
+  const test_support::ReadersLeftBehindAwaited readersEnded;
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
     if (call != row.slowCall) return;
     const std::lock_guard<std::mutex> lock(oneAtATime);
