@@ -255,14 +255,15 @@ FileStatus StatusOfName(const std::string& path) {
   FileKind kind = FileKind::kOther;
   if (S_ISREG(status.st_mode)) {
     kind = FileKind::kFile;
-    return FileStatus{kind, FullIdOf(status, IndexLastsAt(path))};
   } else if (S_ISDIR(status.st_mode)) {
     kind = FileKind::kFolder;
   } else if (S_ISLNK(status.st_mode)) {
     kind = FileKind::kLink;
   }
+  // Only a file's identity needs to know whether its file system's inode numbers last.
   return FileStatus{
-      kind, IdOf(status), static_cast<uint64_t>(status.st_size),
+      kind, kind == FileKind::kFile ? FullIdOf(status, IndexLastsAt(path)) : IdOf(status),
+      static_cast<uint64_t>(status.st_size),
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
