@@ -102,9 +102,10 @@ std::string UsageText() {
 }
 
 std::string HelpText(const std::string& workFolder) {
-  // The program's words in the host's code page, the work folder as the bytes it is.
-  const std::string folderJa = workFolder.empty() ? HostText("（分かりません）") : workFolder;
-  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : workFolder;
+  // The program's words in the host's code page, the work folder as names leave the program.
+  const std::string folderJa =
+      workFolder.empty() ? HostText("（分かりません）") : HostNameText(workFolder);
+  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : HostNameText(workFolder);
   return HostText(
              std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
              "\n"

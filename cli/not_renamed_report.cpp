@@ -43,7 +43,7 @@ std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
   std::string report = HostText("リネームできなかったファイル / not renamed:") + "\n";
   for (const NotRenamed& entry : notRenamed) {
     report +=
-        "  " + EscapeName(entry.sourcePath) + " (" + HostText(ReasonText(entry.reason)) + ")\n";
+        "  " + HostNameText(EscapeName(entry.sourcePath)) + " (" + HostText(ReasonText(entry.reason)) + ")\n";
   }
   return report;
 }

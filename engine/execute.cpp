@@ -6,6 +6,7 @@
 
 #include "engine/escape.h"
 #include "engine/journal.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -38,7 +39,9 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   line += " / ";
   line += FormatLogTime(time);
   line += kLineEnd;
-  return line;
+  // The log keeps its code page whatever the names hold (on Windows 932, a character it cannot
+  // spell as its \u{XXXX} escape).
+  return LogNameText(line);
 }
 
 EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked) {
