@@ -42,8 +42,8 @@ std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
   // The program's words in the host's code page; the paths as the bytes they are.
   std::string report = HostText("リネームできなかったファイル / not renamed:") + "\n";
   for (const NotRenamed& entry : notRenamed) {
-    report +=
-        "  " + HostNameText(EscapeName(entry.sourcePath)) + " (" + HostText(ReasonText(entry.reason)) + ")\n";
+    report += "  " + HostNameText(EscapeName(entry.sourcePath)) + " (" +
+              HostText(ReasonText(entry.reason)) + ")\n";
   }
   return report;
 }

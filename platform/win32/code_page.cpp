@@ -27,8 +27,7 @@ std::string FromUtf8(std::string_view text, UINT codePage, bool escapeLacking) {
     const int size =
         WideCharToMultiByte(codePage, flags, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(codePage, flags, wide.data(), wideSize, out.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(codePage, flags, wide.data(), wideSize, out.data(), size, nullptr, nullptr);
     return out;
   }
   // Runs of characters at once; a character the code page lacks (the call says it used its
@@ -37,20 +36,18 @@ std::string FromUtf8(std::string_view text, UINT codePage, bool escapeLacking) {
   out.reserve(text.size());
   char bytes[8];
   for (std::size_t i = 0; i < wide.size();) {
-    const std::size_t units =
-        (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-         wide[i + 1] <= 0xDFFF)
-            ? 2
-            : 1;
+    const std::size_t units = (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
+                               wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+                                  ? 2
+                                  : 1;
     if (units == 1 && wide[i] < 0x80) {
       out += static_cast<char>(wide[i]);
       ++i;
       continue;
     }
     BOOL lacking = FALSE;
-    const int size =
-        WideCharToMultiByte(codePage, flags, wide.data() + i, static_cast<int>(units), bytes,
-                            sizeof bytes, nullptr, &lacking);
+    const int size = WideCharToMultiByte(codePage, flags, wide.data() + i, static_cast<int>(units),
+                                         bytes, sizeof bytes, nullptr, &lacking);
     if (size > 0 && !lacking) {
       out.append(bytes, static_cast<std::size_t>(size));
     } else {
