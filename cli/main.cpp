@@ -74,6 +74,7 @@ int Run(const std::vector<std::string>& args) {
       break;
   }
   tokivo::CatchStopRequests();
+  tokivo::BufferStandardOutput();
 
   // Start-up as the window's; the settings file is read here and never written by this program.
   const tokivo::StartUpResult start = tokivo::StartUp(

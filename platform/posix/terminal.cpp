@@ -32,4 +32,6 @@ void CatchStopRequests() {
 
 bool StopWasRequested() { return stopRequested != 0; }
 
+void BufferStandardOutput() {}
+
 }  // namespace tokivo

@@ -5,9 +5,14 @@
 #include "platform/files.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <winternl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/path_split.h"
 #include "platform/win32/wide_text.h"
@@ -62,12 +67,74 @@ HANDLE OpenForAttributes(const std::string& path, bool ownName) {
                      nullptr);
 }
 
-std::optional<FileId> IdOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  const uint64_t index =
-      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-  return FileId{information.dwVolumeSerialNumber, index};
+// A file's identity is its volume's serial number and its index on that volume, as
+// GetFileInformationByHandle gives them. That call also reads the volume's information, which
+// under Wine is a request to its mount manager, milliseconds a file: the index comes from the one
+// query that reads none (a few microseconds), and the serial number of the volume that files lie
+// on is asked once per folder, as a file lies on its folder's volume.
+std::optional<uint64_t> IndexOf(HANDLE handle) {
+  struct {
+    LARGE_INTEGER index;
+  } internal{};
+  IO_STATUS_BLOCK status{};
+  constexpr auto kInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+  if (NtQueryInformationFile(handle, &status, &internal, sizeof internal, kInternalInformation) <
+      0) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(internal.index.QuadPart);
+}
+
+std::optional<uint32_t> VolumeOf(HANDLE handle) {
+  DWORD serial = 0;
+  if (!GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    return std::nullopt;
+  }
+  return serial;
+}
+
+// The volumes of the folders whose files were asked about lately, shared by the scan's readers.
+class FolderVolumes {
+ public:
+  std::optional<uint32_t> Of(std::string_view folder, HANDLE file) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (const auto known = volumes_.find(std::string(folder)); known != volumes_.end()) {
+        return known->second;
+      }
+    }
+    const std::optional<uint32_t> volume = VolumeOf(file);
+    if (volume) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (volumes_.size() >= kKept) volumes_.clear();
+      volumes_.emplace(folder, *volume);
+    }
+    return volume;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, uint32_t> volumes_;
+};
+
+FolderVolumes folderVolumes;
+
+// The identity of what the handle has open: with `path`, a file (not a folder, which may be a
+// volume of its own) whose volume is its folder's.
+std::optional<FileId> IdOf(HANDLE handle, const std::string* path = nullptr) {
+  const std::optional<uint64_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  std::optional<uint32_t> volume;
+  if (path != nullptr) {
+    const std::size_t folderEnd = path->find_last_of("\\/");
+    volume = folderVolumes.Of(
+        std::string_view(*path).substr(0, folderEnd == std::string::npos ? 0 : folderEnd), handle);
+  } else {
+    volume = VolumeOf(handle);
+  }
+  if (!volume) return std::nullopt;
+  return FileId{*volume, *index};
 }
 
 bool IsMissingError(DWORD error) {
@@ -167,7 +234,8 @@ FileStatus StatusOfName(const std::string& path) {
     return FileStatus{IsMissingError(GetLastError()) ? FileKind::kMissing : FileKind::kUnreadable,
                       {}};
   }
-  const std::optional<FileId> identity = IdOf(file.get());
+  const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::optional<FileId> identity = IdOf(file.get(), folder ? nullptr : &path);
   if (!identity) return FileStatus{FileKind::kUnreadable, {}};
   FileKind kind = FileKind::kFile;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparsePoint(path)) {
@@ -216,7 +284,7 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   if (!file.valid()) return std::nullopt;
   // A name such as "con.jpg" may open a device rather than a file: it is not read.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-  if (identity != nullptr) *identity = IdOf(file.get()).value_or(FileId{});
+  if (identity != nullptr) *identity = IdOf(file.get(), &path).value_or(FileId{});
   std::size_t total = 0;
   const auto readUpTo = [&](std::size_t end) {
     while (total < end) {
