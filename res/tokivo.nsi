@@ -4,7 +4,7 @@
 ; No administrator rights: the programs go to %LOCALAPPDATA%\Programs\Tokivo, where the "work"
 ; folder that they make beside themselves stays writable. A Start menu shortcut, a "Send to"
 ; shortcut (which starts tokivo.exe with the sent paths) and an entry in "Apps & features".
-; The uninstaller removes what was installed and leaves "work" (settings and rename log) unless
+; The uninstaller removes what was installed and leaves "work" (settings, log, journal) unless
 ; asked: /REMOVEWORK, or "yes" to its question. /S installs and uninstalls silently.
 Unicode true
 Target amd64-unicode
@@ -82,12 +82,13 @@ Section Uninstall
   ${If} ${Errors}
   ${AndIf} ${FileExists} "$INSTDIR\work\*.*"
     MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
-      "作業フォルダ（設定 Tokivo.pref とリネームログ renamelog.txt）も削除しますか？$\r$\n$INSTDIR\work" \
+      "作業フォルダ（設定 Tokivo.pref、リネームログ renamelog.txt、取り消しの記録 renamejournal.txt）も削除しますか？$\r$\n$INSTDIR\work" \
       /SD IDNO IDNO keepWork
   ${EndIf}
   ${If} ${FileExists} "$INSTDIR\work\*.*"
     Delete "$INSTDIR\work\Tokivo.pref"
     Delete "$INSTDIR\work\renamelog.txt"
+    Delete "$INSTDIR\work\renamejournal.txt"
     RMDir "$INSTDIR\work"
   ${EndIf}
   keepWork:

@@ -51,11 +51,11 @@ make_photos() {
   # Names that cp932 cannot spell (① it can).
   photo "$p/사진 这张 😀 ①/é 사진 😀.jpg" "2018:08:08 08:08:08"
   # Four folders down, a path of 1,010 characters: past 1,000, within the 1,023 bytes that an
-  # entry holds on Linux.
-  local name length=$(((1010 - ${#p} - 9) / 4 - 1)) deep="$p"
+  # entry holds on Linux, before the rename and after it (the old name is as long as the new).
+  local name length=$(((1010 - ${#p} - 20) / 4 - 1)) deep="$p"
   name="é$(head -c $((length - 1)) /dev/zero | tr '\0' 'x')"
   for _ in 1 2 3 4; do deep="$deep/$name"; done
-  photo "$deep/deep.jpg" "2017:07:07 07:07:07"
+  photo "$deep/deep_photo_0001.jpg" "2017:07:07 07:07:07"
 }
 
 # Names, sizes and contents of every file below the photos, and where each link points.

@@ -50,15 +50,15 @@ pids+=("$tokivo")
 main=$(wait_window Tokivo) || fail "no main dialog"
 shot "$main" windows-main-dialog.png
 
-step "the system menu's last item opens the About box"
+step "the system menu's About item, above the undo item, opens the About box"
 keys "$main" alt+space
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
 import -strip -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 40))" \
   "$shots/windows-system-menu.png"
-# Up from the first item reaches the last one, ours (Wine's own "Wineについて(A)" item has the same
-# access key).
-xdotool key Up Return
+# Up from the first item reaches the last one, the undo item, and Up once more ours above it
+# (Wine's own "Wineについて(A)" item has the same access key).
+xdotool key Up Up Return
 about=$(wait_window "バージョン情報 Tokivo") || fail "no About box"
 shot "$about" windows-about-box.png
 keys "$about" Escape
