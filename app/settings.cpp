@@ -19,10 +19,14 @@ std::string WorkFolder;
 namespace {
 
 // Drive and folder of an executable's path, ending in a separator; nothing when the folder is
-// longer than the classic limit of its 260-byte buffer, which the location keeps on every host.
+// longer than the classic limit of its 260-byte buffer, which the location keeps on every host:
+// on Windows counted in the bytes of code page 932, as the classic program counted it.
 std::optional<std::string> LocationOf(const std::string& executablePath) {
   const PathParts parts = SplitPath(executablePath);
-  if (parts.folder.size() > kClassicFolderLimit) {
+  const std::size_t folderBytes = kHasDriveLetters
+                                      ? TextInCodePage(parts.folder, CodePage::kCp932).size()
+                                      : parts.folder.size();
+  if (folderBytes > kClassicFolderLimit) {
     return std::nullopt;
   }
   return parts.drive + parts.folder;

@@ -104,10 +104,12 @@ std::string UsageText() {
 }
 
 std::string HelpText(const std::string& workFolder) {
-  // The program's words in the host's code page, the work folder escaped as a name is.
+  // The program's words in the host's code page, the work folder escaped as a name is and as names
+  // leave the program.
   const std::string folderJa =
-      workFolder.empty() ? HostText("（分かりません）") : EscapeName(workFolder);
-  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : EscapeName(workFolder);
+      workFolder.empty() ? HostText("（分かりません）") : HostNameText(EscapeName(workFolder));
+  const std::string folderEn =
+      workFolder.empty() ? "(cannot be told)" : HostNameText(EscapeName(workFolder));
   return HostText(
              std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
              "\n"

@@ -46,13 +46,14 @@ std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
   // The program's words in the host's code page; the paths as the bytes they are.
   std::string report = HostText("リネームできなかったファイル / not renamed:") + "\n";
   for (const NotRenamed& entry : notRenamed) {
-    report += "  " + EscapeName(entry.sourcePath) + " (" + HostText(ReasonText(entry.reason));
+    report += "  " + HostNameText(EscapeName(entry.sourcePath)) + " (" +
+              HostText(ReasonText(entry.reason));
     // Where the file stands now, when that is not its old name alone.
     std::string names = EscapeName(entry.targetPath);
     if (!entry.keptAs.empty()) {
       names += (names.empty() ? "" : ", ") + EscapeName(entry.keptAs);
     }
-    report += (names.empty() ? "" : ": " + names) + ")\n";
+    report += (names.empty() ? "" : ": " + HostNameText(names)) + ")\n";
   }
   return report;
 }

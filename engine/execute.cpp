@@ -10,6 +10,7 @@
 #include "engine/date_stamp.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -52,7 +53,9 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
   line += " / ";
   line += FormatLogTime(time);
   line += kLineEnd;
-  return line;
+  // The log keeps its code page whatever the names hold (on Windows 932, a character it cannot
+  // spell as its \u{XXXX} escape).
+  return LogNameText(line);
 }
 
 namespace {

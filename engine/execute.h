@@ -14,7 +14,8 @@ inline constexpr const char* kRenameLogName = "renamelog.txt";
 // A log line, ended by the host's line end: "SOURCE -> NAME.EXT / YYYY.MM.DD HH:MM:SS" for a
 // renamed entry, "# Error! SOURCE / ..." for one that was not ("# Error! SOURCE -> NAME.EXT / ..."
 // when the file stands under another name too, with the rename's own name after a comma where
-// there is one); the numbers space-padded, the names escaped as the listing shows them.
+// there is one); the numbers space-padded, the names escaped as the listing shows them, in the
+// log's code page (LogNameText).
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time);
 
 // Carries out one ready entry's rename after checking that the file at its source path, a link

@@ -15,4 +15,10 @@ void CatchStopRequests();
 // True once such a request came.
 bool StopWasRequested();
 
+// Standard output written in large blocks, flushed where the program flushes it (before each
+// question and after each report). On Windows the C runtime otherwise writes to a character
+// device (a console, NUL) a few bytes at a time, each with a look at the console's mode: a
+// listing of 20,000 names took seconds under Wine. Nothing to do on POSIX.
+void BufferStandardOutput();
+
 }  // namespace tokivo

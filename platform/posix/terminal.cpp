@@ -93,4 +93,6 @@ void CatchStopRequests() {
 
 bool StopWasRequested() { return stopRequests.load() != 0; }
 
+void BufferStandardOutput() {}
+
 }  // namespace tokivo

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace tokivo {
 
@@ -40,5 +41,7 @@ bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
 void CatchStopRequests() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool StopWasRequested() { return stopRequested; }
+
+void BufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16); }
 
 }  // namespace tokivo

@@ -346,6 +346,9 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
 }
 
 TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotReady) {
+  // On Windows no folder part that the split refuses can be made.
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   TempFolder folder;
   const std::string date = "2009:01:18 10:22:23";
   // A folder part longer than the split allows; such a path is longer than an entry takes, so it
