@@ -9,7 +9,15 @@ namespace tokivo {
 
 namespace {
 
-FileIdentity IdentityFrom(const FileId& id) { return FileIdentity{id.volume, id.index}; }
+FileIdentity IdentityFrom(const FileId& id) {
+  FileIdentity identity;
+  identity.volume = id.volume;
+  identity.index = id.index;
+  identity.indexLasts = id.indexLasts;
+  identity.size = id.size;
+  identity.modifiedNanoseconds = id.modifiedNanoseconds;
+  return identity;
+}
 
 NameKind KindFrom(FileKind kind) {
   switch (kind) {
@@ -82,8 +90,9 @@ bool HostFileSystem::DropFileStart(
   return tokivo::DropFileStart(path, bytesToDrop);
 }
 
-RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  switch (tokivo::RenameNoReplace(from, to)) {
+RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to,
+                                              std::string& keptAs) {
+  switch (tokivo::RenameNoReplace(from, to, &keptAs)) {
     case RenameResult::kRenamed:
       return RenameOutcome::kRenamed;
     case RenameResult::kNameTaken:
@@ -92,6 +101,10 @@ RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std
       return RenameOutcome::kSourceGone;
     case RenameResult::kNameLeftTwice:
       return RenameOutcome::kNameLeftTwice;
+    case RenameResult::kChanged:
+      return RenameOutcome::kChanged;
+    case RenameResult::kKeptAside:
+      return RenameOutcome::kKeptAside;
     case RenameResult::kFailed:
       break;
   }

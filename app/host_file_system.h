@@ -19,7 +19,9 @@ class HostFileSystem final : public FileSystem {
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool DropFileStart(const std::string& path,
                      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
-  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
+  using FileSystem::RenameNoReplace;
+  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                                std::string& keptAs) override;
   LocalTime Now() override;
 };
 

@@ -19,10 +19,14 @@ std::string WorkFolder;
 namespace {
 
 // Drive and folder of an executable's path, ending in a separator; nothing when the folder is
-// longer than the classic limit of its 260-byte buffer, which the location keeps on every host.
+// longer than the classic limit of its 260-byte buffer, which the location keeps on every host:
+// on Windows counted in the bytes of code page 932, as the classic program counted it.
 std::optional<std::string> LocationOf(const std::string& executablePath) {
   const PathParts parts = SplitPath(executablePath);
-  if (parts.folder.size() > kClassicFolderLimit) {
+  const std::size_t folderBytes = kHasDriveLetters
+                                      ? TextInCodePage(parts.folder, CodePage::kCp932).size()
+                                      : parts.folder.size();
+  if (folderBytes > kClassicFolderLimit) {
     return std::nullopt;
   }
   return parts.drive + parts.folder;
@@ -57,7 +61,8 @@ bool CreateFolderAndParents(const std::string& path) {
       return false;
     }
   }
-  return CreateFolder(path) != CreateFolderResult::kFailed;
+  // The folder itself is the user's alone, as state folders are: the log lists private paths.
+  return CreateFolder(path, true) != CreateFolderResult::kFailed;
 }
 
 // Where the work folder of an executable in `location` goes.
@@ -95,7 +100,11 @@ int PrepareWorkFolderFor(const std::optional<std::string>& executablePath) {
   }
   const bool created = place.installed ? CreateFolderAndParents(place.path)
                                        : CreateFolder(place.path) != CreateFolderResult::kFailed;
-  if (!created) {
+  // For an installed copy an existing name counts only when it is a folder (or a link to one): a
+  // plain file in the way of the user's state folder is told at start-up. Beside the executable
+  // an existing name of any kind counts, as it always has; a log asked for there is told as not
+  // written at the end of the batch.
+  if (!created || (place.installed && !IsFolderOrUnreadable(place.path))) {
     return 1;
   }
   WorkFolder = place.path;

@@ -41,8 +41,9 @@ void SetDefaultSettings();
 
 // Fills g_MyLocationPath from the running executable's path and creates the work folder: beside
 // the executable, or for an installed copy the user's own work folder with its missing parents.
-// Returns 0 when the folder exists afterwards (an existing name of any kind counts), 1 otherwise;
-// only on 0 is WorkFolder set.
+// Returns 0 when the folder exists afterwards (beside the executable an existing name of any kind
+// counts; for an installed copy only a folder), 1 otherwise; only on 0 is WorkFolder set. An
+// installed copy creates its own folder for the user alone (0700).
 int PrepareWorkFolder();
 
 // The same for a given executable path (nothing: the path could not be had). A location that

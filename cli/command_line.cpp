@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 
 #include "engine/clock_offset.h"
+#include "engine/escape.h"
 #include "platform/code_page.h"
 
 namespace tokivo {
@@ -94,8 +95,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       version = true;
     } else if (line.error.empty()) {
-      // The program's words in the host's code page, the argument as it was typed.
-      line.error = HostText(UsageErrorText(arg)) + arg;
+      // The program's words in the host's code page, the argument escaped as a name is: a file
+      // name reached by a glob must not steer the terminal.
+      line.error = HostText(UsageErrorText(arg)) + EscapeName(arg);
     }
   }
   if (help) {
@@ -125,9 +127,12 @@ std::string UsageText() {
 }
 
 std::string HelpText(const std::string& workFolder) {
-  // The program's words in the host's code page, the work folder as the bytes it is.
-  const std::string folderJa = workFolder.empty() ? HostText("（分かりません）") : workFolder;
-  const std::string folderEn = workFolder.empty() ? "(cannot be told)" : workFolder;
+  // The program's words in the host's code page, the work folder escaped as a name is and as names
+  // leave the program.
+  const std::string folderJa =
+      workFolder.empty() ? HostText("（分かりません）") : HostNameText(EscapeName(workFolder));
+  const std::string folderEn =
+      workFolder.empty() ? "(cannot be told)" : HostNameText(EscapeName(workFolder));
   return HostText(
              std::string("使い方: ") + kSynopsis + "\n        " + kUndoSynopsis +
              "\n"
@@ -176,7 +181,7 @@ std::string HelpText(const std::string& workFolder) {
              "一覧とログでは、名前の制御文字を \\xNN や \\u{XXXX}、名前の中の \\ を \\\\ "
              "と書きます。\n"
              "リネームできなかったファイルは、理由と一緒に最後に標準エラーに出します。\n"
-             "Ctrl-C で、今のファイルの後で止めます。\n"
+             "Ctrl-C で、今のファイルの後で止めます。止める間にもう一度押すと、すぐ終わります。\n"
              "終了コード: 0 成功（または --dry-run）、1 リネームできなかったファイル、\n"
              "受け付けられなかったか見つからないパス、書けなかったログ行がある、元に戻すものが\n"
              "ない、2 使い方の誤り、\n"
@@ -234,7 +239,7 @@ std::string HelpText(const std::string& workFolder) {
              "In the listing and the log a name's control characters are written as \\xNN or\n"
              "\\u{XXXX}, and a backslash in a name as \\\\.\n"
              "The files not renamed are listed with their reasons on stderr at the end.\n"
-             "Ctrl-C stops after the file at hand.\n"
+             "Ctrl-C stops after the file at hand; a second Ctrl-C while it stops ends at once.\n"
              "Exit status: 0 success (or --dry-run), 1 some file was not renamed, a path was "
              "refused\n"
              "or not found, a log line could not be written, or nothing to undo, 2 usage error,\n"

@@ -22,7 +22,7 @@ std::string HistoryText(const std::vector<JournalBatch>& batches) {
                      std::to_string(batch.toUndo) + " 戻せる / to undo") +
             "\n";
     for (const std::string& folder : batch.folders) {
-      text += "    " + EscapeName(folder) + "\n";
+      text += "    " + HostNameText(EscapeName(folder)) + "\n";
     }
   }
   return text;

@@ -14,6 +14,7 @@
 #include "cli/terminal_host.h"
 #include "engine/rename_batch.h"
 #include "engine/undo.h"
+#include "platform/arguments.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -47,7 +48,7 @@ int ExitStatusOf(const tokivo::RenameBatch& batch, const tokivo::TerminalHost& h
     return kExitDeclined;
   }
   if (dryRun) {
-    return notAll ? kExitNotAll : kExitDone;
+    return notAll || batch.errorFlag != 0 ? kExitNotAll : kExitDone;
   }
   const bool allDone =
       batch.failedCount == 0 && batch.errorFlag == 0 && !batch.logIncomplete && !notAll;
@@ -73,6 +74,7 @@ int Run(const std::vector<std::string>& args) {
       break;
   }
   tokivo::CatchStopRequests();
+  tokivo::BufferStandardOutput();
 
   // Start-up as the window's; the settings file is read here and never written by this program.
   const tokivo::StartUpResult start = tokivo::StartUp(
@@ -110,7 +112,7 @@ int Run(const std::vector<std::string>& args) {
   for (const std::string& argument : line.paths) {
     tokivo::DroppedPath dropped = tokivo::DroppedPathFrom(argument);
     if (!dropped.error.empty()) {
-      std::cerr << "tokivo-cli: " << tokivo::EscapeName(argument) << ": "
+      std::cerr << "tokivo-cli: " << tokivo::HostNameText(tokivo::EscapeName(argument)) << ": "
                 << tokivo::HostText(dropped.error) << '\n';
       pathRefused = true;
       continue;
@@ -131,4 +133,4 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) { return Run(tokivo::ProgramArguments(argc, argv)); }

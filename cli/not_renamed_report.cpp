@@ -24,6 +24,10 @@ std::string ReasonText(EntryOutcome reason) {
       return "もうない / gone";
     case EntryOutcome::kNameLeftTwice:
       return "名前が二つ残った / name left twice";
+    case EntryOutcome::kKeptAside:
+      return "元の名前に戻せなかった / could not be put back";
+    case EntryOutcome::kPathTooLong:
+      return "パスが長すぎる / path too long";
     case EntryOutcome::kStopped:
       return "中止 / stopped";
     case EntryOutcome::kFailed:
@@ -44,8 +48,14 @@ std::string NotRenamedReport(const std::vector<NotRenamed>& notRenamed) {
   // The program's words in the host's code page; the paths as the bytes they are.
   std::string report = HostText("リネームできなかったファイル / not renamed:") + "\n";
   for (const NotRenamed& entry : notRenamed) {
-    report +=
-        "  " + EscapeName(entry.sourcePath) + " (" + HostText(ReasonText(entry.reason)) + ")\n";
+    report += "  " + HostNameText(EscapeName(entry.sourcePath)) + " (" +
+              HostText(ReasonText(entry.reason));
+    // Where the file stands now, when that is not its old name alone.
+    std::string names = EscapeName(entry.targetPath);
+    if (!entry.keptAs.empty()) {
+      names += (names.empty() ? "" : ", ") + EscapeName(entry.keptAs);
+    }
+    report += (names.empty() ? "" : ": " + HostNameText(names)) + ")\n";
   }
   return report;
 }

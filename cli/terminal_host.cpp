@@ -66,7 +66,7 @@ bool TerminalHost::AskOkCancel(const std::string& text) {
 
 int TerminalHost::ConfirmListing(const std::string& listing) {
   ClearProgress();
-  out_ << StreamLines(listing) << std::flush;
+  out_ << HostNameText(StreamLines(listing)) << std::flush;
   if (options_.dryRun) {
     return 0;
   }

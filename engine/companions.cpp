@@ -158,7 +158,7 @@ EntryOutcome RenameGroupChecked(RenameEntry& entry, FileSystem& files, NameStatu
   // the photo, and no target is taken.
   for (const CompanionRename& companion : entry.companions) {
     const NameStatus& status = companion.checked;
-    if (status.kind != NameKind::kFile || status.identity != companion.identity) {
+    if (status.kind != NameKind::kFile || !SameFileAsBefore(companion.identity, status.identity)) {
       return EntryOutcome::kCompanionNotRenamed;
     }
     if (companion.targetPath != companion.sourcePath &&

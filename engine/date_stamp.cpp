@@ -267,8 +267,16 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
     }
     RenameEntry& entry = entries[i];
     if (readAhead) {
-      const ReadHead read = readAhead->Take(i);
-      PlanFromHead(entry, read.head, read.window, batch.options);
+      // While a head is slow to come (a failing card, a dead share), the host shows its progress
+      // and takes a stop: the reads still in flight are then abandoned.
+      const std::optional<ReadHead> read = readAhead->Take(i, [&] {
+        progress.Progress(BatchStage::kScan, static_cast<int64_t>(i), static_cast<int64_t>(total));
+        return progress.StopRequested();
+      });
+      if (!read) {
+        return;
+      }
+      PlanFromHead(entry, read->head, read->window, batch.options);
     } else if (!window.empty()) {
       PlanFromHead(entry,
                    files.ReadFileHead(entry.sourcePath, window.data(), window.size(),
@@ -295,6 +303,10 @@ void PlanFromHead(RenameEntry& entry, const std::optional<FileHead>& head, const
     return;
   }
   entry.scannedFile = head->identity;
+  if (!head->identity.indexLasts) {
+    entry.scannedFile->contentHash = ContentHash(window, head->bytes);
+    entry.scannedFile->contentBytes = head->bytes;
+  }
   std::optional<DateStamp> chosen;
   if (options.dateRule == DateRule::kTaken) {
     chosen = FindDateTaken(window, head->bytes);

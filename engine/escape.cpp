@@ -31,7 +31,25 @@ void AppendCodePointEscape(std::string& out, uint32_t codePoint) {
 
 bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// C1 controls, the line and paragraph separators (a line break to a text widget), the
+// bidirectional controls and marks (they reorder what follows, so "b.jpg -> a" can show as
+// "a -> b.jpg"), and the invisible zero-width space, word joiner and byte-order mark (two names
+// that differ only by them look alike). The joiners U+200C and U+200D stay: scripts and emoji need
+// them.
 bool IsShownAsCodePoint(uint32_t codePoint) {
+  switch (codePoint) {
+    case 0x061C:  // Arabic letter mark
+    case 0x200B:  // zero-width space
+    case 0x200E:  // left-to-right mark
+    case 0x200F:  // right-to-left mark
+    case 0x2028:  // line separator
+    case 0x2029:  // paragraph separator
+    case 0x2060:  // word joiner
+    case 0xFEFF:  // zero-width no-break space, the byte-order mark
+      return true;
+    default:
+      break;
+  }
   return (codePoint >= 0x80 && codePoint <= 0x9F) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
          (codePoint >= 0x2066 && codePoint <= 0x2069);
 }

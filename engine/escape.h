@@ -13,9 +13,10 @@ namespace tokivo {
 
 // Writes `text` (a name or a path) with
 //   - bytes 0x00-0x1F and 0x7F as \xNN (two upper-case hex digits);
-//   - on a UTF-8 host, the C1 controls U+0080-U+009F and the bidirectional controls
-//     U+202A-U+202E and U+2066-U+2069 as \u{XXXX}, and a byte that is not part of a valid UTF-8
-//     character as \xNN;
+//   - on a UTF-8 host, the C1 controls U+0080-U+009F, the line and paragraph separators U+2028
+//     and U+2029, the bidirectional controls U+202A-U+202E and U+2066-U+2069, the marks U+061C,
+//     U+200E and U+200F, and the invisible U+200B, U+2060 and U+FEFF as \u{XXXX} (the joiners
+//     U+200C and U+200D stay), and a byte that is not part of a valid UTF-8 character as \xNN;
 //   - a backslash that is part of a name (any backslash where it is not a separator, so on POSIX
 //     hosts) as \\.
 // Everything else, separators included, stays as it is. On a cp932 host a double-byte character

@@ -1,12 +1,18 @@
 // Rename execution: carries out the planned renames, counts them and keeps the rename log.
 #include "engine/execute.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/companions.h"
+#include "engine/date_stamp.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
 
@@ -29,20 +35,61 @@ std::string FormatLogTime(const LocalTime& time) {
 }  // namespace
 
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time) {
+  const auto nameOf = [](const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return EscapeName(parts.baseName + parts.extension);
+  };
   std::string line;
   if (renamed) {
-    const PathParts target = SplitPath(entry.targetPath);
-    line = EscapeName(entry.sourcePath) + " -> " + EscapeName(target.baseName + target.extension);
+    line = EscapeName(entry.sourcePath) + " -> " + nameOf(entry.targetPath);
   } else {
     line = "# Error! " + EscapeName(entry.sourcePath);
+    // Where the file now stands, when that is not its old name alone: the user must find it.
+    if (entry.outcome == EntryOutcome::kNameLeftTwice) {
+      line += " -> " + nameOf(entry.targetPath);
+      if (!entry.keptAs.empty()) line += ", " + nameOf(entry.keptAs);
+    } else if (entry.outcome == EntryOutcome::kKeptAside) {
+      line += " -> " + nameOf(entry.keptAs);
+    }
   }
   line += " / ";
   line += FormatLogTime(time);
   line += kLineEnd;
-  return line;
+  // The log keeps its code page whatever the names hold (on Windows 932, a character it cannot
+  // spell as its \u{XXXX} escape).
+  return LogNameText(line);
 }
 
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked) {
+namespace {
+
+// Whether the name, a file, still holds the file the scan read. Where index numbers last, the
+// volume and index say it; where they do not, the volume, size and modification time, and the
+// same bytes at its head as the scan read (a photo swapped for another of the same size and time
+// has other dates in its head).
+bool IsScannedFile(const RenameEntry& entry, const FileIdentity& now, FileSystem& files,
+                   std::vector<char>& window) {
+  const FileIdentity& scanned = *entry.scannedFile;
+  if (!SameFileAsBefore(scanned, now)) {
+    return false;
+  }
+  if (scanned.indexLasts && now.indexLasts) {
+    return true;
+  }
+  // The same bytes as the scan read, however the scan decided how many to read.
+  try {
+    window.resize(kReadWindowBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::size_t count = std::min(scanned.contentBytes, window.size());
+  const std::optional<FileHead> head =
+      files.ReadFileHead(entry.sourcePath, window.data(), count, nullptr);
+  return head && head->bytes == scanned.contentBytes &&
+         ContentHash(window.data(), head->bytes) == scanned.contentHash;
+}
+
+EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
+                           std::string& keptAs, std::vector<char>& window) {
   const NameStatus status = files.StatusOfName(entry.sourcePath);
   if (checked != nullptr) *checked = status;
   switch (status.kind) {
@@ -54,7 +101,7 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
       break;
   }
   if (!entry.scannedFile || status.kind == NameKind::kUnreadable ||
-      status.identity != *entry.scannedFile) {
+      !IsScannedFile(entry, status.identity, files, window)) {
     return EntryOutcome::kChanged;
   }
   if (entry.undoes &&
@@ -64,7 +111,7 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
   if (entry.targetPath == entry.sourcePath) {
     return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
   }
-  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath)) {
+  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath, keptAs)) {
     case RenameOutcome::kRenamed:
       return EntryOutcome::kRenamed;
     case RenameOutcome::kNameTaken:
@@ -73,10 +120,25 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
       return EntryOutcome::kGone;
     case RenameOutcome::kNameLeftTwice:
       return EntryOutcome::kNameLeftTwice;
+    case RenameOutcome::kChanged:
+      return EntryOutcome::kChanged;
+    case RenameOutcome::kKeptAside:
+      return EntryOutcome::kKeptAside;
     case RenameOutcome::kFailed:
       break;
   }
   return EntryOutcome::kFailed;
+}
+
+}  // namespace
+
+EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
+                                std::string* keptAs) {
+  std::string aside;
+  std::vector<char> window;
+  const EntryOutcome outcome = CheckedRename(entry, files, checked, aside, window);
+  if (keptAs != nullptr) *keptAs = std::move(aside);
+  return outcome;
 }
 
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
@@ -86,9 +148,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
   const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
   const std::string logPath =
       keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
-  batch.notRenamed.clear();
   std::optional<JournalWriter> journal;
   if (!workFolder.empty()) journal.emplace(files, workFolder);
+  std::vector<char> window;  // for the heads read again where index numbers do not last
   for (std::size_t i = 0; i < entries.size(); ++i) {
     RenameEntry& entry = entries[i];
     if (!batch.stopped && progress.StopRequested()) {
@@ -100,7 +162,7 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
     } else if (entry.companions.empty()) {
       NameStatus checked;
-      entry.outcome = RenameEntryChecked(entry, files, &checked);
+      entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
       if (journal && !journal->Add(entry, checked)) batch.journalIncomplete = true;
     } else {
       NameStatus checked;
@@ -124,17 +186,20 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       ++batch.renamedCount;
     } else {
       ++batch.failedCount;
-      batch.notRenamed.push_back(NotRenamed{entry.sourcePath, entry.outcome});
+      batch.notRenamed.push_back(NotRenamed{
+          entry.sourcePath, entry.outcome,
+          entry.outcome == EntryOutcome::kNameLeftTwice ? entry.targetPath : std::string(),
+          entry.keptAs});
     }
     // Each companion counts as a file of its own, renamed with its photo or left with it.
     for (const CompanionRename& companion : entry.companions) {
       ++(companion.renamed ? batch.renamedCount : batch.failedCount);
     }
-    // A log that cannot be opened costs only this line, silently; a line that could not be
-    // written whole is told once, after the summary.
-    if (keepLog && !batch.stopped &&
-        files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) ==
-            AppendOutcome::kNotWritten) {
+    // A log line asked for and not written (the log cannot be opened, or there is no work folder
+    // for it) or not written whole is told once, after the summary; the renames go on.
+    if (batch.logFlag != 0 && !batch.stopped &&
+        (!keepLog || files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) !=
+                         AppendOutcome::kWritten)) {
       batch.logIncomplete = true;
     }
     // A renamed companion gets its line after its photo's, as an entry of its own would.

@@ -12,21 +12,24 @@ namespace tokivo {
 inline constexpr const char* kRenameLogName = "renamelog.txt";
 
 // A log line, ended by the host's line end: "SOURCE -> NAME.EXT / YYYY.MM.DD HH:MM:SS" for a
-// renamed entry, "# Error! SOURCE / ..." for one that was not; the numbers space-padded, the
-// names escaped as the listing shows them.
+// renamed entry, "# Error! SOURCE / ..." for one that was not ("# Error! SOURCE -> NAME.EXT / ..."
+// when the file stands under another name too, with the rename's own name after a comma where
+// there is one); the numbers space-padded, the names escaped as the listing shows them, in the
+// log's code page (LogNameText).
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time);
 
 // Carries out one ready entry's rename after checking that the file at its source path, a link
 // not followed, is still the file the scan read (for an undo: unchanged since its rename); returns
 // the entry's outcome, and what stood at the source path before in `checked` when given. A file
-// that already bears its planned name counts as renamed without a call.
+// that already bears its planned name counts as renamed without a call. `keptAs`, when given, gets
+// the name the rename left the file under besides its old or new one, if any.
 EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files,
-                                NameStatus* checked = nullptr);
+                                NameStatus* checked = nullptr, std::string* keptAs = nullptr);
 
 // Renames every ready entry without replacing anything, counts each entry as renamed or not and,
-// with logFlag on and a work folder, appends a line per entry to the rename log in `workFolder`.
-// With a work folder, every rename attempted also gets its record in the undo journal there,
-// whether or not the log is kept.
+// with logFlag on, appends a line per entry to the rename log in `workFolder` (logIncomplete when
+// one is not written whole, or there is no work folder). With a work folder, every rename
+// attempted also gets its record in the undo journal there, whether or not the log is kept.
 // Once a stop is requested, the entries not reached count as not renamed (stopped) and get no
 // log line. Every entry's outcome is set; the ones not renamed are kept in batch.notRenamed.
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,

@@ -26,12 +26,39 @@ struct LocalTime {
 };
 
 // A file's identity: device and inode, or volume serial number and file index. Two names with
-// one identity name the same file.
+// one identity name the same file. Where the file system's index numbers do not last (FAT, exFAT,
+// FUSE mounts: a number may change while the file does not), the file is known instead by its
+// size, its modification time and the bytes the scan read of it.
 struct FileIdentity {
   uint64_t volume = 0;
   uint64_t index = 0;
+  bool indexLasts = true;
+  uint64_t size = 0;
+  int64_t modifiedNanoseconds = 0;
+  uint64_t contentHash = 0;      // of the bytes the scan read, where index numbers do not last
+  std::size_t contentBytes = 0;  // how many bytes the scan read and the hash covers
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// Whether what stands at a name now is the file that stood there before, by what the file system
+// can vouch for: the volume and index where index numbers last, else the volume, size and
+// modification time.
+inline bool SameFileAsBefore(const FileIdentity& before, const FileIdentity& now) {
+  if (before.indexLasts && now.indexLasts) {
+    return now.volume == before.volume && now.index == before.index;
+  }
+  return now.volume == before.volume && now.size == before.size &&
+         now.modifiedNanoseconds == before.modifiedNanoseconds;
+}
+
+// The hash of a file's head that stands for its bytes (64-bit FNV-1a).
+inline uint64_t ContentHash(const char* bytes, std::size_t count) {
+  uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < count; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  }
+  return hash;
+}
 
 // What stands at a name, a symbolic link not followed.
 enum class NameKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
@@ -54,7 +81,9 @@ enum class RenameOutcome {
   kRenamed,
   kNameTaken,      // a file of the new name exists; nothing changed
   kSourceGone,     // nothing stands at the old name
-  kNameLeftTwice,  // the file stands whole under both names
+  kNameLeftTwice,  // renamed, but the file also stands whole under a second name (`keptAs`)
+  kChanged,        // another file stood at the old name: nothing changed
+  kKeptAside,      // not renamed, and not put back: the file stands at `keptAs`
   kFailed,         // not renamed, for another reason
 };
 
@@ -99,8 +128,13 @@ class FileSystem {
       const std::function<std::size_t(std::string_view text)>& bytesToDrop) = 0;
 
   // Renames without ever replacing an existing file, and without ever removing a name it did not
-  // create.
-  virtual RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // create. Where the file had to be left under a name of the rename's own, `keptAs` names it.
+  virtual RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                                        std::string& keptAs) = 0;
+  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) {
+    std::string keptAs;
+    return RenameNoReplace(from, to, keptAs);
+  }
 
   // The local time now.
   virtual LocalTime Now() = 0;

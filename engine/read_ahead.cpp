@@ -4,6 +4,7 @@
 #include "engine/read_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +16,14 @@ namespace {
 
 // Looks this many times before a wait sleeps.
 constexpr int kLooksBeforeSleep = 64;
+
+// How often a waiting scan asks whether to stop: a stop is seen well within a second.
+constexpr std::chrono::milliseconds kWaitTick{50};
+
+// How long a stopped scan waits for the reads in flight before it leaves them behind.
+constexpr std::chrono::milliseconds kAbandonAfter{300};
+
+std::atomic<int> readersRunning{0};
 
 }  // namespace
 
@@ -28,7 +37,8 @@ void HeadReadAhead::Mark::Set(std::size_t value) {
   }
 }
 
-std::size_t HeadReadAhead::Mark::WaitFor(std::size_t wanted) {
+std::optional<std::size_t> HeadReadAhead::Mark::WaitFor(std::size_t wanted,
+                                                        const std::function<bool()>* whileWaiting) {
   const auto arrived = [wanted](std::size_t value) { return value == wanted || value == kStopped; };
   for (int look = 0; look < kLooksBeforeSleep; ++look) {
     const std::size_t value = value_.load(std::memory_order_acquire);
@@ -39,28 +49,61 @@ std::size_t HeadReadAhead::Mark::WaitFor(std::size_t wanted) {
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
   std::size_t value = value_.load(std::memory_order_seq_cst);
   while (!arrived(value)) {
-    changed_.wait(lock);
+    if (whileWaiting == nullptr || !*whileWaiting) {
+      changed_.wait(lock);
+    } else if (changed_.wait_for(lock, kWaitTick) == std::cv_status::timeout) {
+      lock.unlock();
+      const bool stop = (*whileWaiting)();
+      lock.lock();
+      if (stop) {
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        return std::nullopt;
+      }
+    }
     value = value_.load(std::memory_order_seq_cst);
   }
   sleepers_.fetch_sub(1, std::memory_order_relaxed);
   return value;
 }
 
+HeadReadAhead::Shared::Shared(FileSystem& files, std::span<const RenameEntry> entries,
+                              std::size_t slotCount, EnoughBytes enough)
+    : files(files), enough(enough), slots(slotCount) {
+  paths.reserve(entries.size());
+  for (const RenameEntry& entry : entries) {
+    paths.push_back(entry.sourcePath);
+  }
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    slots[k].window = std::make_unique<char[]>(kReadWindowBytes);
+    slots[k].freeFor.Set(k);
+  }
+}
+
 HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
                              std::size_t inFlight, EnoughBytes enough)
-    : files_(files),
-      entries_(entries),
-      enough_(enough),
-      slots_(std::max<std::size_t>(inFlight, 1)) {
-  for (std::size_t k = 0; k < slots_.size(); ++k) {
-    slots_[k].window = std::make_unique<char[]>(kReadWindowBytes);
-    slots_[k].freeFor.Set(k);
-  }
-  const std::size_t readers = std::min(slots_.size(), entries_.size());
+    : shared_(
+          std::make_shared<Shared>(files, entries, std::max<std::size_t>(inFlight, 1), enough)) {
+  const std::size_t readers = std::min(shared_->slots.size(), entries.size());
   readers_.reserve(readers);
   for (std::size_t r = 0; r < readers; ++r) {
     try {
-      readers_.emplace_back([this] { ReadUntilDone(); });
+      readersRunning.fetch_add(1);
+      try {
+        readers_.emplace_back([shared = shared_] {
+          ReadUntilDone(shared);
+          {
+            const std::lock_guard<std::mutex> lock(shared->mutex);
+            --shared->running;
+          }
+          shared->ended.notify_all();
+          readersRunning.fetch_sub(1);
+        });
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        ++shared_->running;
+      } catch (...) {
+        readersRunning.fetch_sub(1);
+        throw;
+      }
     } catch (const std::system_error&) {
       if (readers_.empty()) throw;
       break;  // fewer readers: fewer reads in flight, the same heads
@@ -69,24 +112,36 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> ent
 }
 
 HeadReadAhead::~HeadReadAhead() {
-  for (Slot& slot : slots_) {
+  for (Slot& slot : shared_->slots) {
     slot.freeFor.Set(kStopped);
   }
+  // Every head taken, no read is in flight: each reader ends at its next wait. Stopped earlier, a
+  // reader may be in a read that takes long or never returns: after a short while the readers are
+  // left to end on their own.
+  bool ended = taken_ == shared_->paths.size();
+  if (!ended) {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    ended = shared_->ended.wait_for(lock, kAbandonAfter, [this] { return shared_->running == 0; });
+  }
   for (std::thread& reader : readers_) {
-    reader.join();
+    if (ended) {
+      reader.join();
+    } else {
+      reader.detach();
+    }
   }
 }
 
-void HeadReadAhead::ReadUntilDone() {
+void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
   // Once the scan is over every window says kStopped, and the reader ends at its next wait.
   for (;;) {
-    const std::size_t i = nextToRead_.fetch_add(1, std::memory_order_relaxed);
-    if (i >= entries_.size()) return;
-    Slot& slot = slots_[i % slots_.size()];
+    const std::size_t i = shared->nextToRead.fetch_add(1, std::memory_order_relaxed);
+    if (i >= shared->paths.size()) return;
+    Slot& slot = shared->slots[i % shared->slots.size()];
     if (slot.freeFor.WaitFor(i) == kStopped) return;
     try {
-      slot.head =
-          files_.ReadFileHead(entries_[i].sourcePath, slot.window.get(), kReadWindowBytes, enough_);
+      slot.head = shared->files.ReadFileHead(shared->paths[i], slot.window.get(), kReadWindowBytes,
+                                             shared->enough);
       slot.error = nullptr;
     } catch (...) {
       slot.head.reset();
@@ -96,17 +151,24 @@ void HeadReadAhead::ReadUntilDone() {
   }
 }
 
-ReadHead HeadReadAhead::Take(std::size_t i) {
+std::optional<ReadHead> HeadReadAhead::Take(std::size_t i,
+                                            const std::function<bool()>& whileWaiting) {
+  std::vector<Slot>& slots = shared_->slots;
   if (i > 0) {
     // The scan is done with the entry before: its window may take the next head due in it.
-    slots_[(i - 1) % slots_.size()].freeFor.Set(i - 1 + slots_.size());
+    slots[(i - 1) % slots.size()].freeFor.Set(i - 1 + slots.size());
   }
-  Slot& slot = slots_[i % slots_.size()];
-  slot.holds.WaitFor(i);
+  Slot& slot = slots[i % slots.size()];
+  if (!slot.holds.WaitFor(i, &whileWaiting)) {
+    return std::nullopt;
+  }
+  taken_ = i + 1;
   if (slot.error) {
     std::rethrow_exception(slot.error);
   }
   return ReadHead{slot.head, slot.window.get()};
 }
+
+int HeadReadAhead::ReadersRunning() { return readersRunning.load(); }
 
 }  // namespace tokivo

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,17 +39,25 @@ class HeadReadAhead {
  public:
   // Starts reading the heads of the entries' source files, up to `inFlight` at once; a read may
   // end early once `enough` says so. Throws std::bad_alloc or std::system_error when not even one
-  // reader can be had.
+  // reader can be had. `files` must outlive every reader, also the ones a stop leaves behind (see
+  // the destructor): the host's file system lives as long as the program.
   HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries, std::size_t inFlight,
                 EnoughBytes enough = &ThreeStampsFound);
-  // Stops the readers and waits for the reads in flight.
+  // Stops the readers. After a stop, a reader whose read has not ended after a short while (a
+  // failing card, a dead share) is left to finish on its own: its head is thrown away, and it
+  // touches nothing of the batch.
   ~HeadReadAhead();
   HeadReadAhead(const HeadReadAhead&) = delete;
   HeadReadAhead& operator=(const HeadReadAhead&) = delete;
 
   // The head of entries[i], waiting for it; i counts up from 0 by one. Taking it gives back the
-  // window of entries[i - 1] for another read. Throws what the read of entries[i] threw.
-  ReadHead Take(std::size_t i);
+  // window of entries[i - 1] for another read. While it waits, `whileWaiting` is called every few
+  // tens of milliseconds (a window shows its progress and takes its Cancel then); nothing when it
+  // returns true, the scan is to stop. Throws what the read of entries[i] threw.
+  std::optional<ReadHead> Take(std::size_t i, const std::function<bool()>& whileWaiting = nullptr);
+
+  // Readers still running in the whole program, the ones left behind by a stop included.
+  static int ReadersRunning();
 
  private:
   static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
@@ -61,8 +71,10 @@ class HeadReadAhead {
    public:
     explicit Mark(std::size_t value) : value_(value) {}
     void Set(std::size_t value);
-    // Waits until the number is `wanted` or kStopped, and returns it.
-    std::size_t WaitFor(std::size_t wanted);
+    // Waits until the number is `wanted` or kStopped, and returns it; with `whileWaiting`, calls it
+    // every few tens of milliseconds of sleep and gives up (returning nothing) when it says so.
+    std::optional<std::size_t> WaitFor(std::size_t wanted,
+                                       const std::function<bool()>* whileWaiting = nullptr);
 
    private:
     std::atomic<std::size_t> value_;
@@ -79,14 +91,25 @@ class HeadReadAhead {
     Mark holds{kNoEntry};  // the entry whose head is in the window
   };
 
-  void ReadUntilDone();
+  // What the readers work on, shared with them: a reader left behind by a stop keeps it alive.
+  struct Shared {
+    Shared(FileSystem& files, std::span<const RenameEntry> entries, std::size_t slots,
+           EnoughBytes enough);
+    FileSystem& files;
+    const EnoughBytes enough;
+    std::vector<std::string> paths;  // the entries' source paths, copied
+    std::vector<Slot> slots;
+    std::atomic<std::size_t> nextToRead{0};
+    std::mutex mutex;
+    std::condition_variable ended;  // a reader ended
+    int running = 0;                // readers not ended, under the mutex
+  };
 
-  FileSystem& files_;
-  const std::span<const RenameEntry> entries_;
-  const EnoughBytes enough_;
-  std::vector<Slot> slots_;
-  std::atomic<std::size_t> nextToRead_{0};
+  static void ReadUntilDone(const std::shared_ptr<Shared>& shared);
+
+  std::shared_ptr<Shared> shared_;
   std::vector<std::thread> readers_;
+  std::size_t taken_ = 0;  // heads taken by the scan
 };
 
 }  // namespace tokivo

@@ -19,6 +19,13 @@ void StartList(RenameBatch& batch) {
 void AppendPath(RenameBatch& batch, const std::string& path) {
   if (!batch.list || batch.list->entries.empty() || path.size() > kMaxPathBytes) {
     batch.errorFlag = 1;
+    if (path.size() > kMaxPathBytes) {
+      try {
+        batch.notRenamed.push_back(NotRenamed{path, EntryOutcome::kPathTooLong, {}, {}});
+      } catch (const std::bad_alloc&) {
+        // the error note still tells it
+      }
+    }
     return;
   }
   std::vector<RenameEntry>& entries = batch.list->entries;

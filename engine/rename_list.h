@@ -24,7 +24,9 @@ enum class EntryOutcome {
   kEdited,         // the file at the name was written to since it was renamed (an undo's check)
   kLink,           // the name is a symbolic link to the photo, not the photo
   kGone,           // nothing stands at the name any more
-  kNameLeftTwice,  // renamed, but the old name could not be removed: the file has both
+  kNameLeftTwice,  // renamed, but a second name could not be removed: the file has both
+  kKeptAside,      // not renamed, and could not be put back: the file stands at keptAs
+  kPathTooLong,    // refused when collected: the path is too long for an entry
   kStopped,        // the batch was stopped before this entry
   kFailed,         // the rename failed for another reason (rights, a full disk, ...)
   kCompanionNotRenamed,  // a companion could not be renamed with it: the group is left as it was
@@ -58,12 +60,15 @@ struct RenameEntry {
   std::optional<UndoneRename> undoes;  // only in an undo
   // Renamed with the photo, all or none; only with the companions option, and only when ready.
   std::vector<CompanionRename> companions;
+  std::string keptAs;  // a name of the rename's own that the file was left under, if any
 };
 
 // An entry that was not renamed, kept for the report after the list is released.
 struct NotRenamed {
   std::string sourcePath;
   EntryOutcome reason;
+  std::string targetPath;  // for kNameLeftTwice: the new name, which the file also bears
+  std::string keptAs;      // for kNameLeftTwice and kKeptAside: the rename's own name of it
 };
 
 // The entries of one batch. While a batch runs, `entries` holds the filled entries followed by
@@ -86,11 +91,13 @@ struct RenameBatch {
   int32_t entryCount = 0;          // filled entries in the list
   int32_t renamedCount = 0;
   int32_t failedCount = 0;
-  int32_t errorFlag = 0;               // 1 when a path had to be refused
-  bool stopped = false;                // the user stopped the batch
-  bool logIncomplete = false;          // a log line could be opened for but not written whole
-  bool journalIncomplete = false;      // a journal record could be opened for but not written
-  std::vector<NotRenamed> notRenamed;  // of the last confirmed batch, in list order
+  int32_t errorFlag = 0;           // 1 when a path had to be refused (or could not be taken)
+  bool stopped = false;            // the user stopped the batch
+  bool logIncomplete = false;      // a log line asked for was not written whole, or at all
+  bool journalIncomplete = false;  // a journal record could be opened for but not written
+  // Of the last batch: the paths refused for their length as they were collected, then (once
+  // confirmed) the entries not renamed, in list order.
+  std::vector<NotRenamed> notRenamed;
 };
 
 // Starts a fresh list: whatever an earlier batch left is released, and the list holds only the
@@ -98,7 +105,8 @@ struct RenameBatch {
 void StartList(RenameBatch& batch);
 
 // Adds one file path at the end of the list. A path of 1024 bytes or more, or a batch without a
-// list, sets errorFlag and the path is not taken.
+// list, sets errorFlag and the path is not taken; a path too long is kept in notRenamed
+// (kPathTooLong), so that it can be named.
 void AppendPath(RenameBatch& batch, const std::string& path);
 
 // Releases every entry, the blank end entry included; afterwards there is no list.

@@ -18,6 +18,11 @@ namespace tokivo {
 struct FileId {
   uint64_t volume = 0;
   uint64_t index = 0;
+  // False on a file system whose index numbers may change while the file does not (FAT, exFAT,
+  // FUSE and SMB mounts on POSIX): there size and modification time say more.
+  bool indexLasts = true;
+  uint64_t size = 0;
+  int64_t modifiedNanoseconds = 0;  // since the epoch
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
@@ -25,7 +30,8 @@ struct FileId {
 // read counts as a folder too.
 bool IsFolderOrUnreadable(const std::string& path);
 
-// The identity of what the path names, links followed; nothing when it cannot be read.
+// The identity of what the path names, links followed (device and inode, or volume and index,
+// only); nothing when it cannot be read.
 std::optional<FileId> IdentityOf(const std::string& path);
 
 enum class FileKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
@@ -64,7 +70,8 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
 
 enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
 
-// Appends one line to the file, creating it when missing: whole or not at all. The append holds an
+// Appends one line to the file, creating it when missing (for its owner alone: a log lists private
+// paths): whole or not at all. The append holds an
 // advisory lock on the file, so that two programs appending at once never mix their lines, and a
 // short or failed write is undone back to the line's own start.
 AppendResult AppendLine(const std::string& path, std::string_view line);
@@ -82,16 +89,22 @@ enum class RenameResult {
   kRenamed,
   kNameTaken,      // a file of the new name exists; nothing changed
   kSourceGone,     // nothing stands at the old name
-  kNameLeftTwice,  // the file stands whole under both names: the old one could not be removed
+  kNameLeftTwice,  // renamed, but a second name could not be removed: `keptAs` tells it
+  kChanged,        // another file stood at the old name when it was moved: put back, not renamed
+  kKeptAside,      // not renamed, and could not be put back: the file is at `keptAs`
   kFailed,         // not renamed, for another reason
 };
 
 // Renames `from` to `to` unless a file of the name `to` exists: an existing file is never
 // replaced, and no step ever removes a name it did not create. Where the file system rejects the
-// no-replace flag, a hard link and an unlink do it; where it has no hard links either, an empty
-// reservation made with an exclusive create is renamed over (see the comment in the seat for the
-// one race that remains there).
-RenameResult RenameNoReplace(const std::string& from, const std::string& to);
+// no-replace flag, the file first moves to a private name of its own beside it (so that no step
+// after that touches the old name, which may by then be another's file), is checked to be the
+// file that stood at the old name, and is then linked to the new name and its private name
+// removed; where it has no hard links either, an empty reservation made with an exclusive create
+// is renamed over (see the comment in the seat for the one race that remains there). A file that
+// cannot be put back or whose private name cannot go is named in `keptAs`.
+RenameResult RenameNoReplace(const std::string& from, const std::string& to,
+                             std::string* keptAs = nullptr);
 
 // Writes the file anew with exactly these bytes (created, or truncated and rewritten). False when
 // it cannot be opened for writing or the bytes could not all be written.
@@ -99,8 +112,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 enum class CreateFolderResult { kCreated, kAlreadyExists, kFailed };
 
-// Creates a folder; reports an existing name (whatever it names) apart from other failures.
-CreateFolderResult CreateFolder(const std::string& path);
+// Creates a folder; reports an existing name (whatever it names) apart from other failures. An
+// owner-only folder is created for its owner alone (POSIX mode 0700).
+CreateFolderResult CreateFolder(const std::string& path, bool ownerOnly = false);
 
 // A path as the file system resolves it: absolute, every folder on the way resolved as the kernel
 // does (".." after a link goes to the link target's parent), the last name kept as it is unless it

@@ -19,7 +19,13 @@ inline constexpr bool kHasDriveLetters = false;
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
-// Longest path text an entry holds: a path of this many bytes or more is refused, never cut.
+// Longest path text an entry holds: a path of this many bytes or more is refused, never cut. On
+// Windows every path the system can reach: 32,767 UTF-16 units, each at most three bytes of the
+// program's UTF-8.
+#ifdef _WIN32
+inline constexpr std::size_t kMaxPathBytes = 32767 * 3;
+#else
 inline constexpr std::size_t kMaxPathBytes = 1023;
+#endif
 
 }  // namespace tokivo

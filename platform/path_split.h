@@ -13,13 +13,16 @@ namespace tokivo {
 // Part limits in bytes, without terminator. A path whose part would be longer splits into four
 // empty parts.
 inline constexpr std::size_t kDriveLimit = 2;
-// The classic folder limit is the original platform's path buffer, which no Windows path can
-// exceed. On POSIX a folder part may be as long as an entry's whole path: a Japanese character
-// takes three bytes there, and deep photo folders are common.
+// The classic folder limit is the classic path buffer; the program's own location keeps it, in
+// the bytes of code page 932 on Windows. A photo's folder part may be as long as an entry's whole
+// path: a Japanese character takes three bytes in UTF-8, and deep photo folders are common.
 inline constexpr std::size_t kClassicFolderLimit = 255;
-inline constexpr std::size_t kFolderLimit = kHasDriveLetters ? kClassicFolderLimit : kMaxPathBytes;
-inline constexpr std::size_t kBaseNameLimit = 255;
-inline constexpr std::size_t kExtensionLimit = 255;
+inline constexpr std::size_t kFolderLimit = kMaxPathBytes;
+// A name part: 255 bytes of the host's names; on Windows 255 UTF-16 units, up to three bytes each
+// in the program's UTF-8, so that every name the system can hold splits.
+inline constexpr std::size_t kNamePartLimit = kHasDriveLetters ? 255 * 3 : 255;
+inline constexpr std::size_t kBaseNameLimit = kNamePartLimit;
+inline constexpr std::size_t kExtensionLimit = kNamePartLimit;
 
 struct PathParts {
   std::string drive;      // first two bytes when the second is a colon (Windows hosts only)

@@ -8,10 +8,17 @@ bool StandardInputIsTerminal();
 bool StandardErrorIsTerminal();
 
 // From here on, an interrupt (Ctrl-C) or a termination request no longer ends the process: it is
-// recorded, and a blocking read of standard input returns. Call once.
+// recorded, and a blocking read of standard input returns. A second one ends the process at once
+// with status 130 (after the log line being written, if any). Call once.
 void CatchStopRequests();
 
 // True once such a request came.
 bool StopWasRequested();
+
+// Standard output written in large blocks, flushed where the program flushes it (before each
+// question and after each report). On Windows the C runtime otherwise writes to a character
+// device (a console, NUL) a few bytes at a time, each with a look at the console's mode: a
+// listing of 20,000 names took seconds under Wine. Nothing to do on POSIX.
+void BufferStandardOutput();
 
 }  // namespace tokivo

@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "engine/undo.h"
+#include "platform/win32/wide_text.h"
 #include "res/resource.h"
 #include "win32ui/about_dialog.h"
 #include "win32ui/message_box.h"
@@ -17,6 +18,9 @@
 namespace tokivo::win32ui {
 
 namespace {
+
+// Posted to the dialog as it opens: the queued paths are taken as a drop once it shows.
+constexpr UINT kTakeQueuedDrop = WM_APP + 1;
 
 // The progress window is redrawn and takes its messages at most this often, so that a batch of
 // many small files does not spend its time drawing.
@@ -45,18 +49,18 @@ class ArrowWhileAsking {
 
 std::vector<std::string> DroppedPaths(HDROP drop) {
   std::vector<std::string> paths;
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT index = 0; index < count; ++index) {
     // Read at the length the drop gives, never into a buffer that might cut it: a cut path could
     // name another folder.
-    const UINT length = DragQueryFileA(drop, index, nullptr, 0);
-    std::string path;
+    const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+    std::wstring path;
     if (length > 0) {
       path.resize(length + 1);
-      const UINT got = DragQueryFileA(drop, index, path.data(), length + 1);
+      const UINT got = DragQueryFileW(drop, index, path.data(), length + 1);
       path.resize(got == length ? got : 0);
     }
-    paths.push_back(std::move(path));
+    paths.push_back(ProgramPath(path));
   }
   return paths;
 }
@@ -98,6 +102,9 @@ INT_PTR CALLBACK CTokivoDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       return reinterpret_cast<INT_PTR>(self->icon_);
     case WM_DROPFILES:
       self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case kTakeQueuedDrop:
+      self->TakeQueuedDrop();
       return TRUE;
     case WM_SETCURSOR:
       if (self->OnSetCursor()) {
@@ -158,6 +165,8 @@ BOOL CTokivoDlg::OnInitDialog() {
   // The focus goes to the log check box. It is the template's only tab stop, but ticking a radio
   // button makes that button a tab stop too (the system does so), and it stands first.
   SetFocus(GetDlgItem(window_, IDC_LOG_CHECK));
+  // Taken after the dialog shows, as a drop onto it would be.
+  if (!queuedPaths_.empty()) PostMessageW(window_, kTakeQueuedDrop, 0, 0);
   return FALSE;
 }
 
@@ -283,6 +292,17 @@ void CTokivoDlg::OnDropFiles(HDROP drop) {
         RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
       },
       release);
+}
+
+void CTokivoDlg::TakeQueuedDrop() {
+  if (batchRunning_ || queuedPaths_.empty()) return;
+  std::vector<std::string> paths = std::exchange(queuedPaths_, {});
+  RunBatch(
+      [&] {
+        Drop drop = MakeDrop(std::move(paths));
+        RunRenameBatch(batch_, *this, drop, *files_, workFolder_);
+      },
+      {});
 }
 
 void CTokivoDlg::RunBatch(const std::function<void()>& run,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/host_file_system.h"
@@ -34,6 +35,10 @@ class CTokivoDlg final : public BatchHost {
   void UseWorkFolder(const std::string& workFolder) { workFolder_ = workFolder; }
   // The file system the batches work on: the host's unless a test gives another.
   void UseFileSystem(FileSystem& files) { files_ = &files; }
+  // Paths taken as one drop as soon as the dialog shows (those of the command line, as the shell
+  // gives them when files are dropped onto the program or sent to it); an empty path is one that
+  // could not be resolved.
+  void QueueDrop(std::vector<std::string> paths) { queuedPaths_ = std::move(paths); }
   // How long a busy stretch runs before the progress window shows.
   void SetProgressDelay(DWORD milliseconds) { progressDelayMs_ = milliseconds; }
 
@@ -69,6 +74,8 @@ class CTokivoDlg final : public BatchHost {
   bool OnPaint();
   bool OnSetCursor();
   void OnDropFiles(HDROP drop);
+  // Runs the queued paths as one drop, unless a batch runs already.
+  void TakeQueuedDrop();
   // Takes back the last batch that has not been, as a batch of its own.
   void OnUndo();
   // Runs one batch; nothing it throws leaves through the system's code that called the dialog
@@ -85,6 +92,7 @@ class CTokivoDlg final : public BatchHost {
   RenameBatch batch_;
   std::string workFolder_;
   std::wstring caption_;  // the template's
+  std::vector<std::string> queuedPaths_;
   HostFileSystem hostFiles_;
   FileSystem* files_ = &hostFiles_;
 
@@ -99,8 +107,9 @@ class CTokivoDlg final : public BatchHost {
   BatchProgressWindow progress_;
 };
 
-// The dropped paths of a shell drop, in its order, each read whole with DragQueryFileA as bytes of
-// the ANSI code page; a path that cannot be read is empty. The drop is not released.
+// The dropped paths of a shell drop, in its order, each read whole with DragQueryFileW and held in
+// UTF-8, so that every name Windows can hold arrives; a path that cannot be read is empty. The
+// drop is not released.
 std::vector<std::string> DroppedPaths(HDROP drop);
 
 }  // namespace tokivo::win32ui

@@ -2,6 +2,7 @@
 #include "win32ui/rename_conf_dialog.h"
 
 #include "res/resource.h"
+#include "win32ui/message_box.h"
 #include "win32ui/window_geometry.h"
 
 namespace tokivo::win32ui {
@@ -19,8 +20,8 @@ INT_PTR CALLBACK CRenameConfDlg::DialogProc(HWND window, UINT message, WPARAM wP
       const HWND edit = GetDlgItem(window, IDC_LISTING_EDIT);
       // A long batch's listing is longer than an edit box takes by default.
       SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-      // The names are bytes of the ANSI code page: the ANSI call turns them into the box's text.
-      SetWindowTextA(edit, self->listingText.c_str());
+      // The listing is UTF-8: the box shows every name as it is, whatever the code page spells.
+      SetWindowTextW(edit, Wide(self->listingText).c_str());
       FitStaticTexts(window, 14, 160);  // left of the buttons
       CentreWindow(window, GetWindow(window, GW_OWNER));
       return TRUE;  // the focus goes to "実行する！", the first tab stop

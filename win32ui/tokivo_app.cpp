@@ -5,7 +5,12 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/startup.h"
+#include "platform/arguments.h"
 #include "platform/files.h"
 #include "win32ui/main_dialog.h"
 #include "win32ui/message_box.h"
@@ -14,7 +19,15 @@ namespace tokivo::win32ui {
 
 bool CTokivoApp::InitInstance() {
   InitCommonControls();
-  RunStartUpSequence(ExecutablePath());
+  // PATH arguments, as the shell passes the files dropped onto the program's icon or its shortcut
+  // and those sent to it: one drop once the window shows.
+  std::vector<std::string> openPaths;
+  for (const std::string& argument : ProgramArguments(0, nullptr)) {
+    openPaths.push_back(ResolvePath(argument).path);  // empty when it cannot be resolved
+  }
+  RunStartUpSequence(ExecutablePath(), [&openPaths](CTokivoDlg& dialog) {
+    if (!openPaths.empty()) dialog.QueueDrop(std::move(openPaths));
+  });
   return false;
 }
 

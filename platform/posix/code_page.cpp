@@ -79,4 +79,9 @@ std::string TextInCodePage(std::string_view text, CodePage codePage) {
 
 std::string HostText(std::string_view text) { return TextInCodePage(text, HostCodePage()); }
 
+// Names are bytes here: they leave the program as they are.
+std::string HostNameText(std::string_view text) { return std::string(text); }
+
+std::string LogNameText(std::string_view text) { return std::string(text); }
+
 }  // namespace tokivo

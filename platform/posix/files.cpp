@@ -9,15 +9,18 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "platform/posix/stop_signals.h"
 #include "platform/posix/system_calls.h"
 
 namespace tokivo {
@@ -53,6 +56,47 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 FileId IdOf(const struct stat& status) {
   return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// File systems whose inode numbers may change while the file does not: the kernel's FAT and exFAT
+// drivers make them up per cached inode, FUSE mounts without their own numbers per remembered
+// node, SMB mounts without server inode numbers per lookup.
+bool IndexLastsOn(const struct statfs& system) {
+  switch (static_cast<uint32_t>(system.f_type)) {
+    case 0x4d44:      // msdos, vfat
+    case 0x2011BAB0:  // exfat
+    case 0x65735546:  // fuse, fuseblk (exfat-fuse, ntfs-3g, sshfs, ...)
+    case 0xFF534D42:  // cifs
+    case 0xFE534D42:  // smb2
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The identity, with what stands in for the inode where inode numbers do not last.
+FileId FullIdOf(const struct stat& status, bool indexLasts) {
+  FileId id = IdOf(status);
+  id.indexLasts = indexLasts;
+  id.size = static_cast<uint64_t>(status.st_size);
+  id.modifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                           static_cast<int64_t>(status.st_mtim.tv_nsec);
+  return id;
+}
+
+bool IndexLastsAt(const std::string& path) {
+  struct statfs system {};
+  return statfs(path.c_str(), &system) != 0 || IndexLastsOn(system);
+}
+
+// Whether two looks saw one file: device and inode, or, where inode numbers do not last, device,
+// size and modification time.
+bool SameFile(const struct stat& a, const struct stat& b, bool indexLasts) {
+  if (indexLasts) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const FileId first = FullIdOf(a, false);
+  const FileId second = FullIdOf(b, false);
+  return first.volume == second.volume && first.size == second.size &&
+         first.modifiedNanoseconds == second.modifiedNanoseconds;
 }
 
 // Writes all of `bytes`, continuing short writes; false when a write fails or writes nothing.
@@ -113,6 +157,81 @@ RenameResult RenameOverReservation(const std::string& from, const std::string& t
   return ClassifyRenameError(error, from);
 }
 
+// A name beside `path` that no one else can know: ".tokivo-", 16 random hex digits and the
+// extension of `path`; empty when no random number can be had.
+std::string PrivateNameBeside(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t stop = path.rfind('.');
+  const std::string extension =
+      stop == std::string::npos || stop <= nameStart ? std::string() : path.substr(stop);
+  uint64_t number = 0;
+  try {
+    std::random_device random;
+    number = (static_cast<uint64_t>(random()) << 32) ^ random();
+  } catch (const std::exception&) {
+    return {};
+  }
+  char digits[17];
+  snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+  return path.substr(0, nameStart) + ".tokivo-" + digits + extension;
+}
+
+// Puts a file moved to its private name back under its old name without replacing anything: a
+// hard link (which fails on a taken name) or, without hard links, a rename over a reservation;
+// then the private name goes. True when the file stands under its old name alone.
+bool PutBack(const std::string& privateName, const std::string& from) {
+  const RenameSystemCalls& calls = RenameCalls();
+  if (calls.link(privateName.c_str(), from.c_str()) == 0) {
+    return calls.unlink(privateName.c_str()) == 0;
+  }
+  return IsLinkRejected(errno) &&
+         RenameOverReservation(privateName, from) == RenameResult::kRenamed;
+}
+
+// The rename where the file system rejects the no-replace flag. The file first moves to a private
+// name beside it, so that no later step touches the old name: a program that saves over the old
+// name meanwhile (writing a new file and renaming it over) keeps its file there. What moved must
+// be what stood at the old name a moment before; then a hard link gives it the new name (failing
+// on a taken name) and the private name goes, or, without hard links, it is renamed over a
+// reservation. A file that is not renamed goes back under its old name, never replacing a file
+// that has taken that name since: then it stays at its private name, told in `keptAs`.
+RenameResult RenameThroughPrivateName(const std::string& from, const std::string& to,
+                                      std::string& keptAs) {
+  const RenameSystemCalls& calls = RenameCalls();
+  struct stat before {};
+  if (lstat(from.c_str(), &before) != 0) return ClassifyRenameError(errno, from);
+  struct stat taken {};
+  if (lstat(to.c_str(), &taken) == 0) return RenameResult::kNameTaken;  // nothing moved for it
+  const std::string privateName = PrivateNameBeside(from);
+  if (privateName.empty()) return RenameResult::kFailed;
+  const bool indexLasts = IndexLastsAt(from);
+  if (calls.rename(from.c_str(), privateName.c_str()) != 0) {
+    return ClassifyRenameError(errno, from);
+  }
+  const auto putBack = [&](RenameResult result) {
+    if (PutBack(privateName, from)) return result;
+    keptAs = privateName;
+    return RenameResult::kKeptAside;
+  };
+  struct stat moved {};
+  if (lstat(privateName.c_str(), &moved) != 0 || !SameFile(before, moved, indexLasts)) {
+    return putBack(RenameResult::kChanged);
+  }
+  if (calls.link(privateName.c_str(), to.c_str()) == 0) {
+    if (calls.unlink(privateName.c_str()) == 0) return RenameResult::kRenamed;
+    keptAs = privateName;  // renamed, and the private name stays too
+    return RenameResult::kNameLeftTwice;
+  }
+  const int linkError = errno;
+  if (!IsLinkRejected(linkError)) {
+    return putBack(linkError == EEXIST ? RenameResult::kNameTaken : RenameResult::kFailed);
+  }
+  const RenameResult result = RenameOverReservation(privateName, to);
+  if (result == RenameResult::kRenamed) return result;
+  return putBack(result == RenameResult::kNameTaken ? result : RenameResult::kFailed);
+}
+
 }  // namespace
 
 bool IsFolderOrUnreadable(const std::string& path) {
@@ -141,8 +260,10 @@ FileStatus StatusOfName(const std::string& path) {
   } else if (S_ISLNK(status.st_mode)) {
     kind = FileKind::kLink;
   }
+  // Only a file's identity needs to know whether its file system's inode numbers last.
   return FileStatus{
-      kind, IdOf(status), static_cast<uint64_t>(status.st_size),
+      kind, kind == FileKind::kFile ? FullIdOf(status, IndexLastsAt(path)) : IdOf(status),
+      static_cast<uint64_t>(status.st_size),
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
@@ -194,7 +315,10 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
   if (fd.get() < 0) return std::nullopt;
   if (identity != nullptr) {
     struct stat status {};
-    *identity = fstat(fd.get(), &status) == 0 ? IdOf(status) : FileId{};
+    struct statfs system {};
+    *identity = fstat(fd.get(), &status) == 0
+                    ? FullIdOf(status, fstatfs(fd.get(), &system) != 0 || IndexLastsOn(system))
+                    : FileId{};
   }
   // One request as far as the caller is concerned: short reads are continued until the request is
   // met or the file ends; an error counts as the end of the file.
@@ -240,12 +364,14 @@ void LockWhole(int fd) {
 
 AppendResult AppendLine(const std::string& path, std::string_view line) {
   const FileDescriptor fd(
-      OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666));
+      OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600));
   if (fd.get() < 0) return AppendResult::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // of the file stays where it is seen here until the line is in. A file system without locks
   // still gets the line; only the undo below may then meet another writer's line.
   LockWhole(fd.get());
+  // From here on a second stop request waits for the line (or its undoing): the log stays whole.
+  const SecondStopHeldOff lineKeptWhole;
   struct stat status {};
   const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
   if (WriteAll(fd.get(), line)) return AppendResult::kWritten;
@@ -288,22 +414,17 @@ bool DropFileStart(const std::string& path,
   return cut == 0;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string* keptAs) {
   const RenameSystemCalls& calls = RenameCalls();
   if (calls.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return RenameResult::kRenamed;
   }
   const int renameError = errno;
   if (!IsFlagRejected(renameError)) return ClassifyRenameError(renameError, from);
-  // A file system without the no-replace flag: a hard link fails when the name is taken, so
-  // nothing is ever replaced; then the old name goes. If it cannot go, the file stands whole
-  // under both names: the new name is never removed, as it may by then be another's file.
-  if (calls.link(from.c_str(), to.c_str()) == 0) {
-    return calls.unlink(from.c_str()) == 0 ? RenameResult::kRenamed : RenameResult::kNameLeftTwice;
-  }
-  const int linkError = errno;
-  if (!IsLinkRejected(linkError)) return ClassifyRenameError(linkError, from);
-  return RenameOverReservation(from, to);
+  std::string aside;
+  const RenameResult result = RenameThroughPrivateName(from, to, aside);
+  if (keptAs != nullptr) *keptAs = aside;
+  return result;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
@@ -312,8 +433,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return fd.get() >= 0 && WriteAll(fd.get(), bytes);
 }
 
-CreateFolderResult CreateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return CreateFolderResult::kCreated;
+CreateFolderResult CreateFolder(const std::string& path, bool ownerOnly) {
+  if (mkdir(path.c_str(), ownerOnly ? 0700 : 0777) == 0) return CreateFolderResult::kCreated;
   return errno == EEXIST ? CreateFolderResult::kAlreadyExists : CreateFolderResult::kFailed;
 }
 

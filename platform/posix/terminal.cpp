@@ -1,35 +1,98 @@
 // The terminal on POSIX: ttys, and SIGINT, SIGTERM and SIGHUP as stop requests.
 #include "platform/terminal.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <initializer_list>
+
+#include "platform/posix/stop_signals.h"
 
 namespace tokivo {
 
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
+constexpr int kInterruptedExit = 130;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Sent by the signal thread to the main thread, so that a blocking read there (of an answer on
+// standard input) returns; caught and otherwise ignored.
+constexpr int kWakeSignal = SIGURG;
 
-void OnStopSignal(int) { stopRequested = 1; }
+std::atomic<int> stopRequests{0};
+std::atomic<int> appendsInProgress{0};
+std::atomic<bool> exitWhenAppended{false};
+pthread_t mainThread;
+
+// The first request asks the batch to stop after the entry at hand; a second one, while it stops,
+// ends the program at once (after a log line being written).
+void OnStopSignal(int) {
+  if (stopRequests.fetch_add(1) == 0) {
+    pthread_kill(mainThread, kWakeSignal);
+    return;
+  }
+  exitWhenAppended = true;
+  if (appendsInProgress.load() == 0) _exit(kInterruptedExit);
+}
+
+void OnWakeSignal(int) {}
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kStopSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The one thread that takes the stop signals; every other thread holds them off. A thread held in
+// a system call that a caught signal does not end (a hung FUSE or network mount) would keep a
+// request pending, unseen, and the kernel drops a second one of the same kind: here the requests
+// always arrive.
+void* TakeStopSignals(void*) {
+  const sigset_t set = StopSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  for (;;) pause();
+  return nullptr;
+}
 
 }  // namespace
+
+SecondStopHeldOff::SecondStopHeldOff() { appendsInProgress.fetch_add(1); }
+
+SecondStopHeldOff::~SecondStopHeldOff() {
+  if (appendsInProgress.fetch_sub(1) == 1 && exitWhenAppended.load()) _exit(kInterruptedExit);
+}
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void CatchStopRequests() {
+  mainThread = pthread_self();
   struct sigaction action {};
-  action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a read waiting at a question returns
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  action.sa_handler = OnWakeSignal;
+  sigaction(kWakeSignal, &action, nullptr);
+  action.sa_handler = OnStopSignal;
+  for (const int signal : kStopSignals) {
     sigaction(signal, &action, nullptr);
+  }
+  // Held off here and in every thread started from here on, taken by a thread of their own; the
+  // main thread takes them itself only when that thread cannot be had.
+  const sigset_t set = StopSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_t taker;
+  if (pthread_create(&taker, nullptr, TakeStopSignals, nullptr) == 0) {
+    pthread_detach(taker);
+  } else {
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
 }
 
-bool StopWasRequested() { return stopRequested != 0; }
+bool StopWasRequested() { return stopRequests.load() != 0; }
+
+void BufferStandardOutput() {}
 
 }  // namespace tokivo

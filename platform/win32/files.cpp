@@ -1,15 +1,21 @@
-// File-system access on Windows, through the ANSI forms of the calls: every path is a byte string
-// in the ANSI code page and passes through unconverted, so the ANSI calls' limit of 260 bytes
-// holds: a longer path cannot be opened, listed or renamed, and counts as such. Every call reports
-// failure by its result; nothing here throws or reads from a device.
+// File-system access on Windows, through the wide forms of the calls: every path is UTF-8 inside
+// the program and turned into its long UTF-16 form here (wide_text.h), so that every name Windows
+// can hold is reached, at any depth, whether or not the system's long-path setting is on. Every
+// call reports failure by its result; nothing here throws or reads from a device.
 #include "platform/files.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <winternl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/path_split.h"
+#include "platform/win32/wide_text.h"
 
 namespace tokivo {
 
@@ -31,7 +37,7 @@ class FileHandle {
   HANDLE handle_;
 };
 
-// Ends a listing that FindFirstFileA started.
+// Ends a listing that FindFirstFileExW started.
 class FindHandle {
  public:
   explicit FindHandle(HANDLE handle) : handle_(handle) {}
@@ -57,15 +63,78 @@ constexpr std::size_t kLargestRequest = std::size_t{1} << 30;
 HANDLE OpenForAttributes(const std::string& path, bool ownName) {
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
   if (ownName) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  return CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  return CreateFileW(SystemPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags,
+                     nullptr);
 }
 
-std::optional<FileId> IdOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  const uint64_t index =
-      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-  return FileId{information.dwVolumeSerialNumber, index};
+// A file's identity is its volume's serial number and its index on that volume, as
+// GetFileInformationByHandle gives them. That call also reads the volume's information, which
+// under Wine is a request to its mount manager, milliseconds a file: the index comes from the one
+// query that reads none (a few microseconds), and the serial number of the volume that files lie
+// on is asked once per folder, as a file lies on its folder's volume.
+std::optional<uint64_t> IndexOf(HANDLE handle) {
+  struct {
+    LARGE_INTEGER index;
+  } internal{};
+  IO_STATUS_BLOCK status{};
+  constexpr auto kInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+  if (NtQueryInformationFile(handle, &status, &internal, sizeof internal, kInternalInformation) <
+      0) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(internal.index.QuadPart);
+}
+
+std::optional<uint32_t> VolumeOf(HANDLE handle) {
+  DWORD serial = 0;
+  if (!GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    return std::nullopt;
+  }
+  return serial;
+}
+
+// The volumes of the folders whose files were asked about lately, shared by the scan's readers.
+class FolderVolumes {
+ public:
+  std::optional<uint32_t> Of(std::string_view folder, HANDLE file) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (const auto known = volumes_.find(std::string(folder)); known != volumes_.end()) {
+        return known->second;
+      }
+    }
+    const std::optional<uint32_t> volume = VolumeOf(file);
+    if (volume) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (volumes_.size() >= kKept) volumes_.clear();
+      volumes_.emplace(folder, *volume);
+    }
+    return volume;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, uint32_t> volumes_;
+};
+
+FolderVolumes folderVolumes;
+
+// The identity of what the handle has open: with `path`, a file (not a folder, which may be a
+// volume of its own) whose volume is its folder's.
+std::optional<FileId> IdOf(HANDLE handle, const std::string* path = nullptr) {
+  const std::optional<uint64_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  std::optional<uint32_t> volume;
+  if (path != nullptr) {
+    const std::size_t folderEnd = path->find_last_of("\\/");
+    volume = folderVolumes.Of(
+        std::string_view(*path).substr(0, folderEnd == std::string::npos ? 0 : folderEnd), handle);
+  } else {
+    volume = VolumeOf(handle);
+  }
+  if (!volume) return std::nullopt;
+  return FileId{*volume, *index};
 }
 
 bool IsMissingError(DWORD error) {
@@ -79,8 +148,9 @@ bool IsNameTakenError(DWORD error) {
 // A reparse point that is a link (a symbolic link or a junction); other reparse points, such as
 // the placeholders of a cloud folder, are the files or folders they stand for.
 bool IsLinkReparsePoint(const std::string& path) {
-  WIN32_FIND_DATAA entry{};
-  const FindHandle find(FindFirstFileA(path.c_str(), &entry));
+  WIN32_FIND_DATAW entry{};
+  const FindHandle find(FindFirstFileExW(SystemPath(path).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0));
   if (!find.valid()) return false;
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
          (entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
@@ -147,7 +217,7 @@ std::string SystemText(DWORD error) {
 
 bool IsFolderOrUnreadable(const std::string& path) {
   // INVALID_FILE_ATTRIBUTES has every bit set, the folder bit too.
-  return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return (GetFileAttributesW(SystemPath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
@@ -157,14 +227,15 @@ std::optional<FileId> IdentityOf(const std::string& path) {
 }
 
 FileStatus StatusOfName(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   const FileHandle file(attributes == INVALID_FILE_ATTRIBUTES ? INVALID_HANDLE_VALUE
                                                               : OpenForAttributes(path, true));
   if (!file.valid()) {
     return FileStatus{IsMissingError(GetLastError()) ? FileKind::kMissing : FileKind::kUnreadable,
                       {}};
   }
-  const std::optional<FileId> identity = IdOf(file.get());
+  const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::optional<FileId> identity = IdOf(file.get(), folder ? nullptr : &path);
   if (!identity) return FileStatus{FileKind::kUnreadable, {}};
   FileKind kind = FileKind::kFile;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparsePoint(path)) {
@@ -188,25 +259,32 @@ FileStatus StatusOfName(const std::string& path) {
 
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry) {
-  // The folder's entries in the system's own order (NTFS keeps them in name order).
-  const std::string pattern = path + "\\*.*";
-  WIN32_FIND_DATAA entry{};
-  const FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
+  // The folder's entries in the system's own order (NTFS keeps them in name order), in one pass
+  // that fetches many entries a request and leaves out the short 8.3 names.
+  std::wstring pattern = SystemPath(path);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry{};
+  const FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
   if (!find.valid()) return false;
+  std::string name;
   do {
-    onEntry(entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  } while (FindNextFileA(find.get(), &entry) != 0);
+    name = Utf8FromWide(entry.cFileName);
+    onEntry(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileW(find.get(), &entry) != 0);
   return true;
 }
 
 std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
                                         FileId* identity, EnoughBytes enough) {
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
   // A name such as "con.jpg" may open a device rather than a file: it is not read.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-  if (identity != nullptr) *identity = IdOf(file.get()).value_or(FileId{});
+  if (identity != nullptr) *identity = IdOf(file.get(), &path).value_or(FileId{});
   std::size_t total = 0;
   const auto readUpTo = [&](std::size_t end) {
     while (total < end) {
@@ -225,8 +303,9 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, s
 }
 
 AppendResult AppendLine(const std::string& path, std::string_view line) {
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return AppendResult::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // seen here stays the end until the line is in.
@@ -289,14 +368,16 @@ bool DropFileStart(const std::string& path,
   return SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult RenameNoReplace(const std::string& from, const std::string& to,
+                             std::string* /*keptAs*/) {
   // Without MOVEFILE_REPLACE_EXISTING the call fails on an existing name: on Windows the check
   // and the rename are one step of the file system, so nothing is ever replaced, not even in a
   // race; nothing is ever removed either.
-  if (MoveFileExA(from.c_str(), to.c_str(), 0) != 0) return RenameResult::kRenamed;
+  const std::wstring source = SystemPath(from);
+  if (MoveFileExW(source.c_str(), SystemPath(to).c_str(), 0) != 0) return RenameResult::kRenamed;
   const DWORD error = GetLastError();
   if (IsNameTakenError(error)) return RenameResult::kNameTaken;
-  if (IsMissingError(error) && GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES &&
+  if (IsMissingError(error) && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES &&
       IsMissingError(GetLastError())) {
     return RenameResult::kSourceGone;
   }
@@ -304,13 +385,16 @@ RenameResult RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK && WriteAll(file.get(), bytes);
 }
 
-CreateFolderResult CreateFolder(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr) != 0) return CreateFolderResult::kCreated;
+CreateFolderResult CreateFolder(const std::string& path, bool /*ownerOnly*/) {
+  // A new folder takes its rights from the folder it is made in.
+  if (CreateDirectoryW(SystemPath(path).c_str(), nullptr) != 0) {
+    return CreateFolderResult::kCreated;
+  }
   return GetLastError() == ERROR_ALREADY_EXISTS ? CreateFolderResult::kAlreadyExists
                                                 : CreateFolderResult::kFailed;
 }
@@ -324,22 +408,22 @@ ResolvedPath ResolvePath(const std::string& path) {
   };
   if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
   // Windows resolves a path by its text: "." and ".." are taken away before any folder on the way
-  // is looked at, so a link's target plays no part, as for every program on this host.
-  std::string full(MAX_PATH, '\0');
-  DWORD length =
-      GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length);
-    length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0 || length >= full.size()) return failed(GetLastError());
-  full.resize(length);
+  // is looked at, so a link's target plays no part, as for every program on this host. The wide
+  // call takes a path of any length.
+  const std::wstring wide = WideFromUtf8(path);
+  DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return failed(GetLastError());
+  std::wstring fullWide(length, L'\0');
+  length = GetFullPathNameW(wide.c_str(), length, fullWide.data(), nullptr);
+  if (length == 0 || length >= fullWide.size()) return failed(GetLastError());
+  fullWide.resize(length);
+  std::string full = ProgramPath(fullWide);
   // A drive's root keeps its separator; elsewhere a trailing one only says a folder is meant.
   while (full.size() > 3 && EndsWithSeparator(full)) full.pop_back();
 
   const std::string_view last = LastComponent(path);
   const bool folderMeant = EndsWithSeparator(path) || last == "." || last == "..";
-  const DWORD attributes = GetFileAttributesA(full.c_str());
+  const DWORD attributes = GetFileAttributesW(SystemPath(full).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failed(GetLastError());
   if (folderMeant && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     ResolvedPath result;
@@ -350,12 +434,19 @@ ResolvedPath ResolvePath(const std::string& path) {
 }
 
 std::optional<std::string> ExecutablePath() {
-  std::string path(MAX_PATH, '\0');
-  const DWORD size = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  // A path that does not fit comes back cut, with the buffer's size as its length.
-  if (size == 0 || size >= path.size()) return std::nullopt;
-  path.resize(size);
-  return path;
+  // The path may be longer than MAX_PATH: the buffer grows until the whole path fits (a path that
+  // does not fit comes back cut, with the buffer's size as its length).
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0) return std::nullopt;
+    if (size < path.size()) {
+      path.resize(size);
+      return ProgramPath(path);
+    }
+    if (path.size() >= 32768) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace tokivo

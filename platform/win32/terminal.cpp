@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace tokivo {
 
@@ -17,7 +18,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      stopRequested = true;
+      // A second request while the batch stops ends the program at once.
+      if (stopRequested.exchange(true)) ExitProcess(130);
       return TRUE;
     default:
       return FALSE;
@@ -39,5 +41,7 @@ bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
 void CatchStopRequests() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool StopWasRequested() { return stopRequested; }
+
+void BufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16); }
 
 }  // namespace tokivo

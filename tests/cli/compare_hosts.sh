@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# tokivo-cli on Linux and tokivo-cli.exe under Wine in code page 932, on the same photos: the
-# --dry-run and --yes runs, and an --undo of a batch, must give the same listing, report, exit
-# status, renames and rename log, compared after turning cp932 into UTF-8 and leaving aside the log's times, the drive
-# prefix (Z:), the separators and the line ends. Each program runs from a folder of its own, so
+# tokivo-cli on Linux and tokivo-cli.exe under Wine in code page 932, on the same photos (names
+# in cp932 and beyond it, a path past 1,000 characters): the --dry-run and --yes runs, and an
+# --undo of a batch, must give the same listing, report, exit status, renames and rename log,
+# compared after turning cp932 and the escapes of the characters it cannot spell into UTF-8 and
+# leaving aside the log's times, the drive prefix (Z:), the separators and the line ends. Each
+# program runs from a folder of its own, so
 # each starts from the default settings with a fresh work folder beside it.
 # Usage: tests/cli/compare_hosts.sh LINUX_CLI WINDOWS_CLI_EXE WINE_RUN
 set -euo pipefail
@@ -46,6 +48,14 @@ make_photos() {
   ln -s . "$p/表示/loop"
   # The same second as a photo of another folder: suffixes are per folder.
   photo "$p/a/IMG_0007.jpg" "2023:04:01 09:15:30"
+  # Names that cp932 cannot spell (① it can).
+  photo "$p/사진 这张 😀 ①/é 사진 😀.jpg" "2018:08:08 08:08:08"
+  # Four folders down, a path of 1,010 characters: past 1,000, within the 1,023 bytes that an
+  # entry holds on Linux, before the rename and after it (the old name is as long as the new).
+  local name length=$(((1010 - ${#p} - 20) / 4 - 1)) deep="$p"
+  name="é$(head -c $((length - 1)) /dev/zero | tr '\0' 'x')"
+  for _ in 1 2 3 4; do deep="$deep/$name"; done
+  photo "$deep/deep_photo_0001.jpg" "2017:07:07 07:07:07"
 }
 
 # Names, sizes and contents of every file below the photos, and where each link points.
@@ -54,10 +64,11 @@ tree_of() {
     sort)
 }
 
-# A Windows run's text as the Linux run would have it: cp932 into UTF-8, no CR, no drive prefix,
-# slashes for separators.
+# A Windows run's text as the Linux run would have it: cp932 and the escapes of the characters it
+# cannot spell into UTF-8, no CR, no drive prefix, slashes for separators.
 from_windows() {
-  iconv -f CP932 -t UTF-8 | tr -d '\r' | sed -e 's/Z:\\/\\/g' -e 's/\\/\//g'
+  iconv -f CP932 -t UTF-8 | perl -CS -pe 's/\\u\{([0-9A-F]{4,6})\}/chr(hex($1))/ge' | tr -d '\r' |
+    sed -e 's/Z:\\/\\/g' -e 's/\\/\//g'
 }
 
 # The log's lines without their times.
@@ -144,13 +155,16 @@ same "rename log" "$scratch/linux/log" "$scratch/windows/log"
 
 # The Windows texts left in cp932 (the listing's names and the summary alike), with CR LF line
 # ends in the log, and the work folder holds the default settings the program read.
-checks=$((checks + 3))
+checks=$((checks + 4))
 summary="$(printf 'コのファイルをリネームしたのだ' | iconv -f UTF-8 -t CP932)"
 grep -qF "$summary" "$scratch/windows/out.raw" || fail "the Windows summary is not in cp932"
 log_lines="$(wc -l <"$scratch/windows/log")"
 [ "$log_lines" -gt 0 ] || fail "no rename log in the work folder beside tokivo-cli.exe"
 [ "$(grep -c $'\r$' "$scratch/windows/work/renamelog.txt")" -eq "$log_lines" ] ||
   fail "a Windows log line does not end in CR LF"
+grep -qF '\u{C0AC}\u{C9C4} \u{8FD9}\u{5F20} \u{1F600} ' "$scratch/windows/work/renamelog.txt" &&
+  ! grep -q '?' "$scratch/windows/work/renamelog.txt" ||
+  fail "the Windows log does not write the characters cp932 cannot spell as escapes"
 
 echo "compare-hosts: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

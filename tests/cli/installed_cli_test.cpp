@@ -2,8 +2,10 @@
 // HOME pointed at a temp folder. The settings and the rename log are the user's own, in
 // ~/.local/state/tokivo, as the window keeps them; nothing is written beside the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -75,15 +77,77 @@ TEST_F(InstalledCliTest, FirstRunCreatesTheUsersFolderWithItsParents) {
   EXPECT_FALSE(FileExists(temp_.Join("home"))) << "XDG_STATE_HOME wins over HOME";
 }
 
-TEST_F(InstalledCliTest, WithoutAUserFolderTheMessageShowsAndTheRenamesHappen) {
-  environment_.Set("HOME", std::nullopt);
-  WriteFile(Photos() + "/a.jpg", JpegWithDates({"2009:01:18 10:22:23"}));
+// The state folder and the log list private paths: each is made for the user alone when this
+// program makes it, and left as it is when it was there.
+TEST_F(InstalledCliTest, TheUsersFolderAndLogAreTheUsersAloneWhenCreated) {
+  struct Row {
+    const char* name;
+    bool existed;
+    mode_t folderMode;
+    mode_t logMode;
+  };
+  const Row rows[] = {{"created", false, 0700, 0600}, {"already there", true, 0755, 0644}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string state = temp_.Join(std::string("state-") + (row.existed ? "old" : "new"));
+    environment_.Set("XDG_STATE_HOME", state);
+    if (row.existed) {
+      MakeFolders(state + "/tokivo");
+      WriteFile(state + "/tokivo/renamelog.txt", "");
+      chmod((state + "/tokivo").c_str(), 0755);
+      chmod((state + "/tokivo/renamelog.txt").c_str(), 0644);
+    }
+    WriteFile(Photos() + "/a.jpg", JpegWithDates({"2009:01:18 10:22:23"}));
+    const ProgramResult result = Run({"--yes", Photos()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    struct stat folder {};
+    struct stat log {};
+    ASSERT_EQ(stat((state + "/tokivo").c_str(), &folder), 0);
+    ASSERT_EQ(stat((state + "/tokivo/renamelog.txt").c_str(), &log), 0);
+    EXPECT_EQ(folder.st_mode & 0777, row.folderMode);
+    EXPECT_EQ(log.st_mode & 0777, row.logMode);
+    std::filesystem::remove(Photos() + "/20090118_102223.jpg");
+  }
+}
 
-  const ProgramResult result = Run({"--yes", Photos()});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, "初期化に失敗しました（g_MyLocationPath）。\n");
-  EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
-  EXPECT_EQ(ListNames(temp_.Join("prefix/bin")), std::vector<std::string>{"tokivo-cli"});
+// However the user's folder fails the log, the renames happen and the log asked for is told as
+// not written, once, at the end: a plain file in the folder's way also gives the start-up message.
+TEST_F(InstalledCliTest, WithoutAUsableUserFolderTheRenamesHappenAndTheLogIsTold) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& state)> breakIt;
+    bool startUpMessage;
+  };
+  const std::vector<Row> rows = {
+      {"no HOME", [this](const std::string&) { environment_.Set("HOME", std::nullopt); }, true},
+      {"the folder is a plain file",
+       [](const std::string& state) { WriteFile(state + "/tokivo", "not a folder"); }, true},
+      {"the log is a fifo",
+       [](const std::string& state) {
+         MakeFolders(state + "/tokivo");
+         ASSERT_EQ(mkfifo((state + "/tokivo/renamelog.txt").c_str(), 0600), 0);
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder home;
+    environment_.Set("HOME", home.path());
+    environment_.Set("XDG_STATE_HOME", std::nullopt);
+    MakeFolders(home.Join(".local/state"));
+    row.breakIt(home.Join(".local/state"));
+    WriteFile(Photos() + "/a.jpg", JpegWithDates({"2009:01:18 10:22:23"}));
+
+    const ProgramResult result = Run({"--yes", "--log", Photos()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(
+        result.err,
+        std::string(row.startUpMessage ? "初期化に失敗しました（g_MyLocationPath）。\n" : "") +
+            "LOGに書き込めなかった行があるのだ。\n");
+    EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
+    EXPECT_EQ(ListNames(temp_.Join("prefix/bin")), std::vector<std::string>{"tokivo-cli"});
+    std::filesystem::remove(Photos() + "/20090118_102223.jpg");
+  }
   EXPECT_FALSE(FileExists("/.local/state/tokivo/renamelog.txt"));
 }
 

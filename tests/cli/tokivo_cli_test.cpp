@@ -141,16 +141,28 @@ TEST_F(TokivoCliTest, EveryEntryRenamedExitsZeroWithTheOneCountSummary) {
   EXPECT_FALSE(FileExists(LogPath()));
 }
 
-TEST_F(TokivoCliTest, RefusedPathGivesTheErrorNoteAndExitsOne) {
-  AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
+// A path too long to be taken is named with its reason, and counts for exit 1, in a dry run as in
+// a run; the run adds the error note.
+TEST_F(TokivoCliTest, RefusedPathIsNamedAndExitsOne) {
   const std::string tooLong = FolderOfLength(temp_, 1100) + "/x.jpg";
   WriteFile(tooLong, JpegWithDates({"2009:01:18 10:22:23"}));
-
-  const ProgramResult result = Run({"--yes", tooLong, Photo("a.jpg")});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "a.jpg -> 20090118_102223.jpg\n1 コのファイルをリネームしたのだ。\n");
-  EXPECT_EQ(result.err, std::string(kErrorNote) + "\n");
-  EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
+  const std::string named = "リネームできなかったファイル / not renamed:\n  " + tooLong +
+                            " (パスが長すぎる / path too long)\n";
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
+    AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
+    const ProgramResult result =
+        Run({dryRun ? "--dry-run" : "--yes", "--no-log", tooLong, Photo("a.jpg")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out,
+              dryRun ? "a.jpg -> 20090118_102223.jpg\n"
+                     : "a.jpg -> 20090118_102223.jpg\n1 コのファイルをリネームしたのだ。\n");
+    EXPECT_EQ(result.err, dryRun ? named : std::string(kErrorNote) + "\n" + named);
+    EXPECT_EQ(ListNames(Photos()),
+              std::vector<std::string>{dryRun ? "a.jpg" : "20090118_102223.jpg"});
+    EXPECT_TRUE(FileExists(tooLong));
+    std::filesystem::remove(Photos() + "/20090118_102223.jpg");
+  }
 }
 
 TEST_F(TokivoCliTest, UsageErrorsExitTwoWithTheUsageOnStderr) {
@@ -215,6 +227,20 @@ TEST_F(TokivoCliTest, UndoAndHistoryWithoutTheLog) {
   // The undo of the undo.
   EXPECT_EQ(Run({"--undo", "2", "--yes"}).exitStatus, 0);
   EXPECT_EQ(ListNames(Photos()), renamed);
+}
+
+// Whatever the arguments hold, nothing the program prints of them reaches the terminal as a
+// control: a file named like an option and reached by a glob cannot retitle or clear the terminal.
+TEST_F(TokivoCliTest, ArgumentsArePrintedEscaped) {
+  const std::string hostile = "--\x1b]0;PWNED\x07\x1b[2J\xe2\x80\xa8x.jpg";
+  const std::string shown = "--\\x1B]0;PWNED\\x07\\x1B[2J\\u{2028}x.jpg";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{hostile, Photos()}, {"--yes", "--", hostile}}) {
+    const ProgramResult result = Run(args);
+    EXPECT_TRUE(Contains(result.err, shown)) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\x1b")) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\xe2\x80\xa8")) << result.err;
+  }
 }
 
 TEST_F(TokivoCliTest, HelpAndVersion) {
@@ -315,16 +341,23 @@ TEST_F(TokivoCliTest, SettingsAreReadAndNeverWritten) {
   }
 }
 
-TEST_F(TokivoCliTest, PlainFileNamedWorkStillRenamesAndWritesNoLog) {
+// A log asked for that cannot be written (a plain file in the way of work, or no work folder at
+// all) is told once at the end and counts for exit 1; the renames happen, and without a log asked
+// for nothing is told.
+TEST_F(TokivoCliTest, PlainFileNamedWorkRenamesAndTellsTheLogNotWritten) {
   WriteFile(WorkFolder(), "not a folder");
-  AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
-
-  const ProgramResult result = Run({"--yes", Photos()});
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
-  EXPECT_EQ(ReadFile(WorkFolder()), "not a folder");
-  EXPECT_EQ(ListNames(BinFolder()), (std::vector<std::string>{"tokivo-cli", "work"}));
+  for (const char* log : {"--log", "--no-log"}) {
+    SCOPED_TRACE(log);
+    AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
+    const ProgramResult result = Run({"--yes", log, Photos()});
+    const bool asked = std::string(log) == "--log";
+    EXPECT_EQ(result.exitStatus, asked ? 1 : 0) << result.err;
+    EXPECT_EQ(result.err, asked ? "LOGに書き込めなかった行があるのだ。\n" : "");
+    EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
+    EXPECT_EQ(ReadFile(WorkFolder()), "not a folder");
+    EXPECT_EQ(ListNames(BinFolder()), (std::vector<std::string>{"tokivo-cli", "work"}));
+    std::filesystem::remove(Photos() + "/20090118_102223.jpg");
+  }
 }
 
 TEST_F(TokivoCliTest, NoWorkFolderShowsTheStartUpMessageAndStillRenames) {
@@ -336,8 +369,9 @@ TEST_F(TokivoCliTest, NoWorkFolderShowsTheStartUpMessageAndStillRenames) {
   AddPhoto("a.jpg", {"2009:01:18 10:22:23"});
 
   const ProgramResult result = RunProgram(deep + "/tokivo-cli", {"--yes", Photos()}, "", deep);
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, "初期化に失敗しました（g_MyLocationPath）。\n");
+  EXPECT_EQ(result.exitStatus, 1) << "the log is on by default, and not written";
+  EXPECT_EQ(result.err,
+            "初期化に失敗しました（g_MyLocationPath）。\nLOGに書き込めなかった行があるのだ。\n");
   EXPECT_EQ(ListNames(Photos()), std::vector<std::string>{"20090118_102223.jpg"});
   EXPECT_EQ(ListNames(deep), std::vector<std::string>{"tokivo-cli"});
   EXPECT_FALSE(FileExists("/work/renamelog.txt"));

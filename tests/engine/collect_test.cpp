@@ -279,6 +279,8 @@ TEST(CollectPathTest, ASubFolderWhosePathIsTooLongIsRefusedAndTheWalkGoesOn) {
 // Only a .jpg that had to be refused raises the error note: a long path that names nothing, a
 // picture of another kind or an empty folder refuses nothing.
 TEST(CollectPathTest, ADroppedPathTooLongRaisesTheNoteOnlyForAJpg) {
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   struct Row {
     const char* name;
     const char* made;  // "file", "folder" or nothing
@@ -299,9 +301,7 @@ TEST(CollectPathTest, ADroppedPathTooLongRaisesTheNoteOnlyForAJpg) {
     if (row.made != nullptr && std::string(row.made) == "folder") MakeFolders(path);
     RenameBatch batch;
     EXPECT_EQ(CollectDropped({path}, batch), std::vector<std::string>{});
-    // Where the host's calls cannot reach such a path, it is one that cannot be read: nothing is
-    // taken and nothing refused.
-    EXPECT_EQ(batch.errorFlag, test_support::kOverlongPathsReachable ? row.errorFlag : 0);
+    EXPECT_EQ(batch.errorFlag, row.errorFlag);
   }
 }
 

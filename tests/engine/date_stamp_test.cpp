@@ -346,6 +346,9 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
 }
 
 TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotReady) {
+  // On Windows no folder part that the split refuses can be made.
+  if (!test_support::kOverlongPathsReachable)
+    GTEST_SKIP() << test_support::kOverlongPathsUnreachable;
   TempFolder folder;
   const std::string date = "2009:01:18 10:22:23";
   // A folder part longer than the split allows; such a path is longer than an entry takes, so it
@@ -385,10 +388,14 @@ TEST(ScanDateStampsTest, ReportsProgressPerEntry) {
 
   ScanDateStamps(batch, hostFiles, recorder);
 
+  // While a head is slow to come (a busy machine), the count so far may come again: never less.
   std::vector<std::pair<int64_t, int64_t>> calls;
+  int64_t done = 0;
   for (const auto& call : recorder.progress) {
     EXPECT_EQ(call.stage, BatchStage::kScan);
-    calls.emplace_back(call.done, call.total);
+    EXPECT_GE(call.done, done);
+    if (call.done > done) calls.emplace_back(call.done, call.total);
+    done = call.done;
   }
   const std::vector<std::pair<int64_t, int64_t>> expected = {{1, 3}, {2, 3}, {3, 3}};
   EXPECT_EQ(calls, expected);

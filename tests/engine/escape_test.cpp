@@ -41,8 +41,18 @@ TEST(EscapeNameTest, ControlsAndBackslashesAreEscapedAndNothingElse) {
        CodePage::kUtf8, "a\\u{0085}b"},
       {"bidirectional overrides", "\xE2\x80\xAE\xE2\x81\xA6x\xE2\x81\xA9", CodePage::kUtf8,
        "\\u{202E}\\u{2066}x\\u{2069}"},
-      {"neighbours of the overrides stay", "\xE2\x80\xA9\xE2\x80\xAF", CodePage::kUtf8,
-       "\xE2\x80\xA9\xE2\x80\xAF"},
+      {"neighbours of the overrides stay", "\xE2\x80\xA7\xE2\x80\xAF", CodePage::kUtf8,
+       "\xE2\x80\xA7\xE2\x80\xAF"},
+      {"line and paragraph separators",
+       "x\xE2\x80\xA8"
+       "b.jpg -> 1\xE2\x80\xA9",
+       CodePage::kUtf8, "x\\u{2028}b.jpg -> 1\\u{2029}"},
+      {"direction marks", "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F", CodePage::kUtf8,
+       "\\u{061C}\\u{200E}\\u{200F}"},
+      {"invisible spaces and the byte-order mark", "a\xE2\x80\x8B\xE2\x81\xA0\xEF\xBB\xBF",
+       CodePage::kUtf8, "a\\u{200B}\\u{2060}\\u{FEFF}"},
+      {"the joiners scripts and emoji need stay", "\xE2\x80\x8C\xE2\x80\x8D", CodePage::kUtf8,
+       "\xE2\x80\x8C\xE2\x80\x8D"},
       {"bytes that are not UTF-8", "\xFF\xC3(\x9B", CodePage::kUtf8, "\\xFF\\xC3(\\x9B"},
       {"an overlong form is not UTF-8", "\xC0\xAF", CodePage::kUtf8, "\\xC0\\xAF"},
       {"a cp932 character with a 0x5C second byte stays whole", "\x95\x5C\x83\x5C.jpg",
@@ -76,6 +86,44 @@ TEST(EscapeNameTest, RoundTripsAnyBytes) {
       if (kBackslashIsAName) {
         ASSERT_EQ(UnescapeName(escaped, codePage), bytes) << escaped;
       }
+    }
+  }
+}
+
+// Names made of the characters next to the escaped ones (and the escaped ones themselves): the
+// escaped form holds none of those that can break or reorder a line, and unescapes to the name.
+TEST(EscapeNameTest, RoundTripsNamesOfLineBreakingAndInvisibleCharacters) {
+  const std::vector<std::string> pieces = {"a",
+                                           "\\",
+                                           "\xC2\x85",
+                                           "\xD8\x9C",
+                                           "\xE2\x80\x8B",
+                                           "\xE2\x80\x8C",
+                                           "\xE2\x80\x8D",
+                                           "\xE2\x80\x8E",
+                                           "\xE2\x80\x8F",
+                                           "\xE2\x80\xA8",
+                                           "\xE2\x80\xA9",
+                                           "\xE2\x80\xAA",
+                                           "\xE2\x81\xA0",
+                                           "\xE2\x81\xA6",
+                                           "\xEF\xBB\xBF",
+                                           "\xE5\x86\x99",
+                                           "u{2028}",
+                                           "\n"};
+  const std::vector<std::string> neverShown = {"\xC2\x85",     "\xD8\x9C",     "\xE2\x80\x8B",
+                                               "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xA8",
+                                               "\xE2\x80\xA9", "\xE2\x81\xA0", "\xEF\xBB\xBF"};
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 2000; ++round) {
+    std::string name;
+    for (std::size_t n = random() % 8; n > 0; --n) name += pieces[random() % pieces.size()];
+    const std::string escaped = EscapeName(name, CodePage::kUtf8);
+    for (const std::string& character : neverShown) {
+      ASSERT_EQ(escaped.find(character), std::string::npos) << escaped;
+    }
+    if (kBackslashIsAName) {
+      ASSERT_EQ(UnescapeName(escaped, CodePage::kUtf8), name) << escaped;
     }
   }
 }

@@ -44,6 +44,12 @@ RenameEntry Entry(bool ready, const std::string& source, const std::string& targ
 TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
   const RenameEntry planned = Entry(true, "/photos/IMG_0001.JPG", "/photos/20090118_102223_a.JPG");
   const RenameEntry unplanned = Entry(false, "/photos/nodate.jpg", "");
+  RenameEntry leftTwice = planned;
+  leftTwice.outcome = EntryOutcome::kNameLeftTwice;
+  RenameEntry leftTwiceAside = leftTwice;
+  leftTwiceAside.keptAs = "/photos/.tokivo-0123456789abcdef.JPG";
+  RenameEntry keptAside = leftTwiceAside;
+  keptAside.outcome = EntryOutcome::kKeptAside;
   struct Row {
     const char* name;
     const RenameEntry& entry;
@@ -77,6 +83,22 @@ TEST(FormatLogLineTest, BothFormsWithTheTimePaddedBySpaces) {
        false,
        {999, 2, 3, 4, 5, 6},
        "# Error! /photos/nodate.jpg /  999. 2. 3  4: 5: 6\n"},
+      {"name left twice: the new name too",
+       leftTwice,
+       false,
+       {2009, 1, 8, 7, 5, 3},
+       "# Error! /photos/IMG_0001.JPG -> 20090118_102223_a.JPG / 2009. 1. 8  7: 5: 3\n"},
+      {"name left twice, the second name the rename's own",
+       leftTwiceAside,
+       false,
+       {2009, 1, 8, 7, 5, 3},
+       "# Error! /photos/IMG_0001.JPG -> 20090118_102223_a.JPG, .tokivo-0123456789abcdef.JPG / "
+       "2009. 1. 8  7: 5: 3\n"},
+      {"not put back: where it stands",
+       keptAside,
+       false,
+       {2009, 1, 8, 7, 5, 3},
+       "# Error! /photos/IMG_0001.JPG -> .tokivo-0123456789abcdef.JPG / 2009. 1. 8  7: 5: 3\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -199,6 +221,7 @@ TEST_F(ExecuteRenamesTest, WithoutALogTheCountsAreTheSame) {
     ExecuteRenames(batch, files, row.emptyWorkFolder ? "" : work, progress);
 
     ExpectThreeEntriesDone();
+    EXPECT_EQ(batch.logIncomplete, row.logFlag != 0) << "a log asked for and not written is told";
     // No rename log; the undo journal is kept whether or not the log is, in a work folder only.
     EXPECT_EQ(ListNames(work), row.emptyWorkFolder ? std::vector<std::string>{}
                                                    : std::vector<std::string>{kJournalName});
@@ -207,7 +230,7 @@ TEST_F(ExecuteRenamesTest, WithoutALogTheCountsAreTheSame) {
   }
 }
 
-TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedCostsOnlyItsLines) {
+TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedIsToldAndCostsOnlyItsLines) {
   ThreeEntries();
   batch.logFlag = 1;
   const std::string missing = temp.Join("missing");
@@ -215,6 +238,7 @@ TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedCostsOnlyItsLines) {
   ExecuteRenames(batch, files, missing, progress);
 
   ExpectThreeEntriesDone();
+  EXPECT_TRUE(batch.logIncomplete);
   EXPECT_FALSE(FileExists(missing));
 }
 

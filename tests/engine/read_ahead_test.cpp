@@ -23,6 +23,7 @@
 #include "engine/rename_batch.h"
 #include "platform/files.h"
 #include "tests/support/fault_file_system.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
@@ -218,7 +219,7 @@ TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
     };
     HeadReadAhead readAhead(files, entries, inFlight);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const ReadHead read = readAhead.Take(i);
+      const ReadHead read = *readAhead.Take(i);
       ASSERT_TRUE(read.head.has_value()) << entries[i].sourcePath;
       const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
       // The whole window, or only the first request's bytes when they hold three dates.
@@ -263,6 +264,64 @@ TEST_F(ReadAheadTest, AStopBeforeTheScanReadsNothing) {
   ScanDateStamps(batch, files, stopped);
   EXPECT_EQ(reads.load(), 0);
   for (const RenameEntry& entry : FilledEntries(batch)) EXPECT_FALSE(entry.ready);
+}
+
+// A stop while the scan waits for a head that does not come (a failing card, a dead share) ends
+// the batch at once: nothing is shown or renamed, and the reads still hanging are left behind
+// (they end on their own once their read returns, their heads thrown away).
+TEST_F(ReadAheadTest, AStopEndsTheBatchWhileAReadHangs) {
+  FaultFileSystem files;
+  const std::string hanging = paths_[5];
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool hangBegan = false;
+  bool released = false;
+  const test_support::ReadersLeftBehindAwaited readersEnded;
+  files.beforeCall = [&](Call call, const std::string& path) {
+    if (call != Call::kReadFileHead || path != hanging) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    hangBegan = true;
+    changed.wait(lock, [&] { return released; });
+  };
+  const auto release = [&] {
+    const std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  };
+  test_support::RecordingHost host;
+  host.stopWhen = [&] {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return hangBegan;
+  };
+  RenameBatch batch;
+  Drop drop = MakeDrop({temp_.Join("photos")});
+  std::thread batchThread([&] { RunRenameBatch(batch, host, drop, files, ""); });
+  // The batch must end while the read still hangs; were it to wait for the read, the read is let
+  // go after a limit far above a stop's second, so that the case fails rather than hangs.
+  std::atomic<bool> batchEnded{false};
+  std::thread watchdog([&] {
+    for (int tick = 0; tick < 300 && !batchEnded; ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    release();
+  });
+  batchThread.join();
+  const bool endedWhileHanging = [&] {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return !released;
+  }();
+  batchEnded = true;
+  watchdog.join();
+  EXPECT_TRUE(endedWhileHanging) << "the stop waited for the hanging read";
+  EXPECT_TRUE(batch.stopped);
+  EXPECT_EQ(host.listing, "") << "no confirmation after a stop in the scan";
+  EXPECT_EQ(batch.renamedCount, 0);
+  for (const std::string& path : paths_) EXPECT_TRUE(test_support::FileExists(path)) << path;
+  // The hanging reader ends on its own once its read returns; the file system outlives it.
+  for (int tick = 0; tick < 500 && HeadReadAhead::ReadersRunning() > 0; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(HeadReadAhead::ReadersRunning(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Bad input to tokivo-cli, run as a real program from a copy in a temp folder (so that its work
 // folder is there too): each case ends with a clear message or the silent skip of a path that
 // yields no file, never hangs, and renames nothing but what was listed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -271,6 +273,27 @@ TEST_F(CliFaults, AnInterruptEndsTheBatchWithTheDiskAndTheLogInStep) {
               std::string::npos);
     EXPECT_NE(result.err.find("(中止 / stopped)"), std::string::npos);
   }
+}
+
+// While the stop waits (here for the log's lock, which another program holds), a second Ctrl-C
+// ends the program at once with 130, no half line in the log.
+TEST_F(CliFaults, ASecondInterruptEndsTheProgramAtOnce) {
+  WriteFile(Photo("a.jpg"), JpegWithDates({"2009:01:18 10:22:23"}));
+  const std::string log = temp_.Join("bin/work/renamelog.txt");
+  test_support::MakeFolders(temp_.Join("bin/work"));
+  const int held = open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const test_support::ChildSignal interrupts{
+      SIGINT, [](const std::string& out) { return out.find(" -> ") != std::string::npos; }, 0, 2,
+      500};
+  const ChildResult result =
+      test_support::RunChild(program_, {"--yes", "--log", photos_}, photos_, {}, 20, &interrupts);
+  close(held);
+  EXPECT_TRUE(result.finished) << "the second interrupt was swallowed";
+  EXPECT_EQ(result.exitStatus, 130);
+  const std::string lines = test_support::ReadFile(log);
+  EXPECT_TRUE(lines.empty() || lines.back() == '\n') << lines;
 }
 
 }  // namespace

@@ -133,8 +133,16 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : argText) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // This process's environment, an entry of `environment` taking the place of one of its name.
   std::vector<std::string> envText;
-  for (char** entry = environ; *entry != nullptr; ++entry) envText.emplace_back(*entry);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const std::string name = text.substr(0, text.find('=') + 1);
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string& given) { return given.rfind(name, 0) == 0; })) {
+      envText.push_back(text);
+    }
+  }
   envText.insert(envText.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& entry : envText) envp.push_back(entry.data());
@@ -160,17 +168,31 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   // Polled, so that a child that hangs (on a fifo, say) fails the case instead of the whole run.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsAllowed);
   int status = 0;
-  bool signalled = false;
+  const auto started = std::chrono::steady_clock::now();
+  int signalsSent = 0;
+  std::chrono::steady_clock::time_point lastSignal;
   off_t outSize = 0;  // the output is read again only when it grew
   for (;;) {
     struct stat out {};
-    if (signal != nullptr && !signalled && stat(outPath.c_str(), &out) == 0 &&
-        out.st_size != outSize) {
-      outSize = out.st_size;
-      if (signal->when(ReadFile(outPath))) {
-        kill(child, signal->signal);
-        signalled = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (signal != nullptr && signalsSent == 0) {
+      bool due = false;
+      if (!signal->when) {
+        due = now - started >= std::chrono::milliseconds(signal->afterMilliseconds);
+      } else if (stat(outPath.c_str(), &out) == 0 && out.st_size != outSize) {
+        outSize = out.st_size;
+        due = signal->when(ReadFile(outPath));
       }
+      if (due) {
+        kill(child, signal->signal);
+        ++signalsSent;
+        lastSignal = now;
+      }
+    } else if (signal != nullptr && signalsSent < signal->times &&
+               now - lastSignal >= std::chrono::milliseconds(signal->apartMilliseconds)) {
+      kill(child, signal->signal);
+      ++signalsSent;
+      lastSignal = now;
     }
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {

@@ -42,14 +42,19 @@ struct ChildResult {
   std::string err;
 };
 
-// A signal sent to a running child once its standard output so far satisfies `when`.
+// A signal sent to a running child once its standard output so far satisfies `when` (with no
+// `when`, once `afterMilliseconds` have passed), and sent again `times - 1` more times,
+// `apartMilliseconds` apart.
 struct ChildSignal {
   int signal = 0;
   std::function<bool(const std::string& outSoFar)> when;
+  int afterMilliseconds = 0;
+  int times = 1;
+  int apartMilliseconds = 0;
 };
 
 // Runs a program with standard input from /dev/null and its output captured. `environment`
-// entries ("NAME=value") are added to this process's environment.
+// entries ("NAME=value") are added to this process's environment, in place of its own of a name.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workingFolder,
                      const std::vector<std::string>& environment = {}, int secondsAllowed = 60,

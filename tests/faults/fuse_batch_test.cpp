@@ -1,7 +1,10 @@
-// Concurrent batches on a real mount whose file system rejects the no-replace flag (a small FUSE
-// pass-through of our own), with hard links, with slow hard links and without any: whatever the
-// races, no photo's content is lost, nothing is replaced, and every name is a file's old name or
-// the date of its own contents. The only thing a race may leave is one extra name for a file.
+// Batches on real mounts that go wrong as memory cards, network shares and FUSE file systems do
+// (a small FUSE pass-through of our own, and an exFAT image where one can be mounted): concurrent
+// batches without the no-replace flag, with hard links, with slow hard links and without any
+// (whatever the races, no photo's content is lost, nothing is replaced, and every name is a
+// file's old name or the date of its own contents; the only thing a race may leave is one extra
+// name for a file); an editor saving over a photo while it is renamed; inode numbers that do not
+// last; a read that hangs under Ctrl-C.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/host_file_system.h"
+#include "engine/rename_batch.h"
+#include "platform/files.h"
+#include "platform/posix/system_calls.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
@@ -71,9 +79,16 @@ class PassThroughMount {
   ~PassThroughMount() {
     if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
     if (helper_ > 0) {
-      if (!mounted_) kill(helper_, SIGKILL);
+      // A helper still hanging in a call it was told to hang in is not waited for.
       int status = 0;
-      waitpid(helper_, &status, 0);
+      for (int tries = 0; tries < 200 && waitpid(helper_, &status, WNOHANG) == 0; ++tries) {
+        if (!mounted_) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (waitpid(helper_, &status, WNOHANG) == 0) {
+        kill(helper_, SIGKILL);
+        waitpid(helper_, &status, 0);
+      }
     }
   }
   PassThroughMount(const PassThroughMount&) = delete;
@@ -85,6 +100,191 @@ class PassThroughMount {
   pid_t helper_ = -1;
   bool mounted_ = false;
 };
+
+// An image of a camera card's file system (exFAT) on a loop device, mounted through exfat-fuse
+// for as long as it lives; mounted() is false where that cannot be done here (no root, no
+// /dev/fuse, no loop device, or the tools are missing).
+class ExfatImageMount {
+ public:
+  explicit ExfatImageMount(const TempFolder& temp) : mountPoint_(temp.Join("card")) {
+    struct stat device {};
+    if (geteuid() != 0 || stat("/dev/fuse", &device) != 0) return;
+    const std::string image = temp.Join("card.img");
+    MakeFolders(mountPoint_);
+    WriteFile(image, "");
+    if (truncate(image.c_str(), 16 << 20) != 0) return;
+    if (!Ran("/usr/sbin/mkfs.exfat", {image}, temp)) return;
+    const ChildResult loop =
+        test_support::RunChild("/usr/sbin/losetup", {"-f", "--show", image}, temp.path());
+    if (!loop.finished || loop.exitStatus != 0) return;
+    loopDevice_ = loop.out.substr(0, loop.out.find('\n'));
+    mounted_ = Ran("/usr/sbin/mount.exfat-fuse", {loopDevice_, mountPoint_}, temp);
+  }
+  ~ExfatImageMount() {
+    if (mounted_) umount2(mountPoint_.c_str(), 0);
+    if (!loopDevice_.empty()) {
+      test_support::RunChild("/usr/sbin/losetup", {"-d", loopDevice_}, "/");
+    }
+  }
+  ExfatImageMount(const ExfatImageMount&) = delete;
+  ExfatImageMount& operator=(const ExfatImageMount&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return mountPoint_; }
+
+ private:
+  static bool Ran(const std::string& program, const std::vector<std::string>& args,
+                  const TempFolder& temp) {
+    struct stat tool {};
+    if (stat(program.c_str(), &tool) != 0) return false;
+    const ChildResult result = test_support::RunChild(program, args, temp.path());
+    return result.finished && result.exitStatus == 0;
+  }
+
+  std::string mountPoint_;
+  std::string loopDevice_;
+  bool mounted_ = false;
+};
+
+// On a file system whose inode numbers do not last, photos that did not change are renamed, and
+// two photos of one size and time swapped while the confirmation waits are still caught.
+void ExpectUnchangedRenamedAndASwapCaught(const std::string& folder) {
+  MakeFolders(folder);
+  // a and b: one size, one modification time, other dates; c: a photo left alone.
+  WriteFile(folder + "/a.jpg", JpegWithDates({"2009:01:18 10:22:23"}, 3000));
+  WriteFile(folder + "/b.jpg", JpegWithDates({"2011:11:11 11:11:11"}, 3000));
+  WriteFile(folder + "/c.jpg", JpegWithDates({"2020:02:29 23:59:59"}, 3000));
+  const struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
+  for (const char* name : {"/a.jpg", "/b.jpg", "/c.jpg"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0) << name;
+  }
+  test_support::RecordingHost host;
+  host.atConfirm = [&] {
+    ASSERT_EQ(rename((folder + "/a.jpg").c_str(), (folder + "/t.jpg").c_str()), 0);
+    ASSERT_EQ(rename((folder + "/b.jpg").c_str(), (folder + "/a.jpg").c_str()), 0);
+    ASSERT_EQ(rename((folder + "/t.jpg").c_str(), (folder + "/b.jpg").c_str()), 0);
+  };
+  HostFileSystem files;
+  RenameBatch batch;
+  Drop drop = MakeDrop({folder});
+  RunRenameBatch(batch, host, drop, files, "");
+  EXPECT_EQ(batch.renamedCount, 1);
+  ASSERT_EQ(batch.notRenamed.size(), 2u);
+  for (const NotRenamed& entry : batch.notRenamed) {
+    EXPECT_EQ(entry.reason, EntryOutcome::kChanged) << entry.sourcePath;
+  }
+  EXPECT_EQ(test_support::ListNames(folder),
+            (std::vector<std::string>{"20200229_235959.jpg", "a.jpg", "b.jpg"}));
+}
+
+TEST(FuseBatches, InodeNumbersThatDoNotLastRefuseNoUnchangedPhoto) {
+  TempFolder temp;
+  MakeFolders(temp.Join("below"));
+  MakeFolders(temp.Join("mnt"));
+  const PassThroughMount mount(temp.Join("below"), temp.Join("mnt"), {"--unstable-inodes"});
+  if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  struct stat first {};
+  struct stat second {};
+  WriteFile(temp.Join("mnt/probe"), "x");
+  ASSERT_EQ(stat(temp.Join("mnt/probe").c_str(), &first), 0);
+  ASSERT_EQ(stat(temp.Join("mnt/probe").c_str(), &second), 0);
+  ASSERT_NE(first.st_ino, second.st_ino) << "the mount's inode numbers are meant to change";
+  ExpectUnchangedRenamedAndASwapCaught(temp.Join("mnt/photos"));
+}
+
+TEST(ExfatBatches, ACameraCardsFileSystemRefusesNoUnchangedPhoto) {
+  TempFolder temp;
+  const ExfatImageMount card(temp);
+  if (!card.mounted()) GTEST_SKIP() << "an exFAT image cannot be mounted here (root, /dev/fuse)";
+  ExpectUnchangedRenamedAndASwapCaught(card.path() + "/DCIM");
+}
+
+// The rename's system calls on the real mount, with an editor saving over the old name before a
+// chosen one: a fallback that links and then unlinks the old name would remove the editor's file.
+std::string editorsPath;
+std::string editBefore;
+int StepWithEditor(const std::string& call) {
+  if (call == editBefore) {
+    editBefore.clear();
+    WriteFile(editorsPath + ".saving", "edited a");
+    return rename((editorsPath + ".saving").c_str(), editorsPath.c_str());
+  }
+  return 0;
+}
+int EditedRename(const char* from, const char* to) {
+  StepWithEditor("rename");
+  return ::rename(from, to);
+}
+int EditedLink(const char* from, const char* to) {
+  StepWithEditor("link");
+  return ::link(from, to);
+}
+int EditedUnlink(const char* path) {
+  StepWithEditor("unlink");
+  return ::unlink(path);
+}
+
+TEST(FuseBatches, AnEditorsSaveDuringTheFallbackIsKept) {
+  struct Row {
+    const char* before;
+    RenameResult result;
+    std::map<std::string, std::string> after;
+  };
+  const Row rows[] = {
+      // The editor's save replaced the photo before it moved: the edit stays, nothing renamed.
+      {"rename", RenameResult::kChanged, {{"a.jpg", "edited a"}}},
+      {"link", RenameResult::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
+      {"unlink", RenameResult::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
+  };
+  TempFolder temp;
+  MakeFolders(temp.Join("below"));
+  MakeFolders(temp.Join("mnt"));
+  const PassThroughMount mount(temp.Join("below"), temp.Join("mnt"), {});
+  if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("the editor saves before the ") + row.before);
+    const std::string folder = temp.Join(std::string("mnt/") + row.before);
+    MakeFolders(folder);
+    WriteFile(folder + "/a.jpg", "photo a");
+    editorsPath = folder + "/a.jpg";
+    editBefore = row.before;
+    RenameSystemCalls& calls = RenameCalls();
+    calls.rename = EditedRename;
+    calls.link = EditedLink;
+    calls.unlink = EditedUnlink;
+    const RenameResult result = RenameNoReplace(folder + "/a.jpg", folder + "/b.jpg");
+    RenameCalls() = RealRenameCalls();
+    EXPECT_EQ(result, row.result);
+    std::map<std::string, std::string> after;
+    for (const std::string& name : test_support::ListNames(folder)) {
+      after[name] = test_support::ReadFile(folder + "/" + name);
+    }
+    EXPECT_EQ(after, row.after);
+  }
+}
+
+// A read that hangs (a failing card, a dead share) does not hold a stop: Ctrl-C a second into the
+// scan ends the program at once with 130, nothing renamed.
+TEST(FuseBatches, AStopEndsTheBatchWhileAReadHangs) {
+  TempFolder temp;
+  MakeFolders(temp.Join("below/photos"));
+  MakeFolders(temp.Join("mnt"));
+  for (const char* name : {"a.jpg", "b.jpg", "hang.jpg", "d.jpg"}) {
+    WriteFile(temp.Join(std::string("below/photos/") + name),
+              JpegWithDates({"2009:01:18 10:22:23"}));
+  }
+  const PassThroughMount mount(temp.Join("below"), temp.Join("mnt"), {"--hang-reads"});
+  if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  const test_support::ChildSignal interrupt{SIGINT, nullptr, 1000};
+  // Allowed far less than the read's hang of a minute. A leak check at the end would stop every
+  // thread, and the kernel holds the one left in the hanging read until the read returns.
+  const ChildResult result =
+      test_support::RunChild(TOKIVO_CLI_PATH, {"--yes", "--no-log", temp.Join("mnt/photos")},
+                             temp.path(), {"ASAN_OPTIONS=detect_leaks=0"}, 20, &interrupt);
+  EXPECT_TRUE(result.finished) << "the stop waited for the hanging read";
+  EXPECT_EQ(result.exitStatus, 130);
+  EXPECT_EQ(test_support::ListNames(temp.Join("below/photos")),
+            (std::vector<std::string>{"a.jpg", "b.jpg", "d.jpg", "hang.jpg"}));
+}
 
 TEST(FuseBatches, ConcurrentBatchesWithoutTheNoReplaceFlagLoseNothing) {
   struct Row {

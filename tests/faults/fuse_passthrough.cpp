@@ -1,9 +1,12 @@
 // A small FUSE file system for the fault matrix: it passes every call through to a folder below
 // it, but rejects renames with flags (as NFS, 9p and many FUSE file systems reject the no-replace
 // flag) and, when asked, makes no hard links or makes them slowly, so that concurrent batches meet
-// the rename's fallbacks and their races on a real mount.
+// the rename's fallbacks and their races on a real mount; gives a file another inode number at
+// every look, as FAT, exFAT and many FUSE file systems may; or hangs a minute in reading a file
+// whose name holds "hang", as a failing card or a dead share does.
 //
-// Usage: tokivo-fuse-passthrough [--no-links] [--slow-links] BELOW MOUNTPOINT
+// Usage: tokivo-fuse-passthrough [--no-links] [--slow-links] [--unstable-inodes] [--hang-reads]
+//                                BELOW MOUNTPOINT
 // It stays in the foreground until the mount point is unmounted.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
@@ -15,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -24,13 +28,20 @@ namespace {
 std::string below;
 bool noLinks = false;
 bool slowLinks = false;
+bool unstableInodes = false;
+bool hangReads = false;
+std::atomic<ino_t> nextInode{1000};
+
+void Hang() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
 
 std::string Real(const char* path) { return below + path; }
 
 int Result(int value) { return value < 0 ? -errno : value; }
 
 int GetAttr(const char* path, struct stat* status, fuse_file_info*) {
-  return Result(lstat(Real(path).c_str(), status));
+  const int result = Result(lstat(Real(path).c_str(), status));
+  if (result == 0 && unstableInodes) status->st_ino = nextInode++;
+  return result;
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
@@ -68,7 +79,8 @@ int Create(const char* path, mode_t mode, fuse_file_info* info) {
   return 0;
 }
 
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+  if (hangReads && strstr(path, "hang") != nullptr) Hang();
   return Result(static_cast<int>(pread(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
@@ -94,7 +106,20 @@ int Link(const char* from, const char* to) {
   return Result(link(Real(from).c_str(), Real(to).c_str()));
 }
 
+int SetTimes(const char* path, const struct timespec times[2], fuse_file_info*) {
+  return Result(utimensat(AT_FDCWD, Real(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
 int MakeFolder(const char* path, mode_t mode) { return Result(mkdir(Real(path).c_str(), mode)); }
+
+// With inode numbers of its own, asked for at every look: each look gives the caller another.
+void* Init(fuse_conn_info*, fuse_config* config) {
+  if (unstableInodes) {
+    config->use_ino = 1;
+    config->attr_timeout = 0;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -103,9 +128,11 @@ int main(int argc, char** argv) {
   for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
     if (strcmp(argv[first], "--no-links") == 0) noLinks = true;
     if (strcmp(argv[first], "--slow-links") == 0) slowLinks = true;
+    if (strcmp(argv[first], "--unstable-inodes") == 0) unstableInodes = true;
+    if (strcmp(argv[first], "--hang-reads") == 0) hangReads = true;
   }
   if (argc - first != 2) {
-    fprintf(stderr, "usage: %s [--no-links] [--slow-links] BELOW MOUNTPOINT\n", argv[0]);
+    fprintf(stderr, "usage: %s [--OPTION]... BELOW MOUNTPOINT\n", argv[0]);
     return 2;
   }
   below = argv[first];
@@ -122,6 +149,8 @@ int main(int argc, char** argv) {
   operations.rename = Rename;
   operations.link = Link;
   operations.mkdir = MakeFolder;
+  operations.utimens = SetTimes;
+  operations.init = Init;
   char* fuseArgs[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
                       const_cast<char*>("default_permissions"), argv[first + 1]};
   return fuse_main(5, fuseArgs, &operations, nullptr);

@@ -1,8 +1,11 @@
 // Batches whose file system fails at a chosen call, where real files cannot show the fault: a log
 // that stops taking lines in the middle of a batch, a rename that fails on the last entry, and the
 // log's time pinned so that whole lines can be compared.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,40 @@ TEST_F(InjectedFaults, ALogThatFailsMidBatchCostsOnlyItsLines) {
   EXPECT_EQ(ListNames(photos_),
             (std::vector<std::string>{"20090118_102223.jpg", "20090118_102224.jpg",
                                       "20090118_102225.jpg"}));
+}
+
+TEST_F(InjectedFaults, ALogThatCannotBeOpenedIsToldOnceAfterTheSummary) {
+  files_.appendFailure = AppendOutcome::kCannotOpen;
+  files_.Fail(Call::kAppendLine, LogPath());
+  Run();
+
+  EXPECT_EQ(batch_.renamedCount, 3);
+  EXPECT_EQ(host_.reports, std::vector<std::string>{SummaryText(3, 0)});
+  EXPECT_EQ(host_.warnings, std::vector<std::string>{kLogIncompleteText});
+  EXPECT_FALSE(test_support::FileExists(LogPath()));
+}
+
+// Where inode numbers do not last, the photos that did not change are renamed, and two of one
+// size and time swapped while the confirmation waits are caught by the bytes the scan read.
+TEST_F(InjectedFaults, InodeNumbersThatChangeAtEveryLookRefuseNoUnchangedPhoto) {
+  files_.indexChangesAtEveryLook = true;
+  const struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, Photo(name).c_str(), times, 0), 0);
+  }
+  host_.atConfirm = [this] {
+    std::rename(Photo("a.jpg").c_str(), Photo("t.jpg").c_str());
+    std::rename(Photo("b.jpg").c_str(), Photo("a.jpg").c_str());
+    std::rename(Photo("t.jpg").c_str(), Photo("b.jpg").c_str());
+  };
+  Run();
+
+  EXPECT_EQ(batch_.renamedCount, 1);
+  EXPECT_EQ(ListNames(photos_),
+            (std::vector<std::string>{"20090118_102225.jpg", "a.jpg", "b.jpg"}));
+  ASSERT_EQ(batch_.notRenamed.size(), 2u);
+  EXPECT_EQ(batch_.notRenamed[0].reason, EntryOutcome::kChanged);
+  EXPECT_EQ(batch_.notRenamed[1].reason, EntryOutcome::kChanged);
 }
 
 TEST_F(InjectedFaults, ARenameThatFailsOnTheLastEntryIsCountedAndLogged) {

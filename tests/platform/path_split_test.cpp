@@ -11,8 +11,8 @@ namespace tokivo {
 namespace {
 
 TEST(PathSplit, SplitsIntoFolderBaseNameAndExtension) {
-  const std::string longName(255, 'n');
-  const std::string tooLong(256, 'n');
+  const std::string longName(kBaseNameLimit, 'n');
+  const std::string tooLong(kBaseNameLimit + 1, 'n');
   const SplitCase cases[] = {
       {"plain", "/p/IMG_0001.JPG", CodePage::kUtf8, {"", "/p/", "IMG_0001", ".JPG"}},
       {"no folder", "a.jpg", CodePage::kUtf8, {"", "", "a", ".jpg"}},
@@ -76,7 +76,7 @@ TEST(PathSplit, LeadBytesAreThoseOfCp932) {
 TEST(PathSplit, FileNameOfJoinsBaseNameAndExtension) {
   EXPECT_EQ(FileNameOf("/p/q/20090118_102223.JPG"), "20090118_102223.JPG");
   EXPECT_EQ(FileNameOf("/p/q/"), "");
-  EXPECT_EQ(FileNameOf("/p/" + std::string(300, 'x') + ".jpg"), "");
+  EXPECT_EQ(FileNameOf("/p/" + std::string(kBaseNameLimit + 1, 'x') + ".jpg"), "");
 }
 
 }  // namespace

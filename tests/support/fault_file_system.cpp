@@ -1,6 +1,17 @@
 #include "tests/support/fault_file_system.h"
 
+#include <chrono>
+#include <thread>
+
+#include "engine/read_ahead.h"
+
 namespace tokivo::test_support {
+
+ReadersLeftBehindAwaited::~ReadersLeftBehindAwaited() {
+  for (int tick = 0; tick < 12000 && HeadReadAhead::ReadersRunning() > 0; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 void FaultFileSystem::Fail(Call call, const std::string& path, int fromNth) {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -43,7 +54,12 @@ NameStatus FaultFileSystem::StatusOfName(const std::string& path) {
   if (Fails(Call::kStatusOfName, path)) {
     return NameStatus{NameKind::kUnreadable, {}};
   }
-  return real_.StatusOfName(path);
+  NameStatus status = real_.StatusOfName(path);
+  if (indexChangesAtEveryLook) {
+    status.identity.index = nextIndex_++;
+    status.identity.indexLasts = false;
+  }
+  return status;
 }
 
 bool FaultFileSystem::ListFolder(
@@ -57,7 +73,12 @@ std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, c
   if (Fails(Call::kReadFileHead, path)) {
     return std::nullopt;
   }
-  return real_.ReadFileHead(path, buffer, size, enough);
+  std::optional<FileHead> head = real_.ReadFileHead(path, buffer, size, enough);
+  if (head && indexChangesAtEveryLook) {
+    head->identity.index = nextIndex_++;
+    head->identity.indexLasts = false;
+  }
+  return head;
 }
 
 std::optional<std::string> FaultFileSystem::ReadWholeFile(const std::string& path) {
@@ -78,11 +99,12 @@ AppendOutcome FaultFileSystem::AppendLine(const std::string& path, std::string_v
   return real_.AppendLine(path, line);
 }
 
-RenameOutcome FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+RenameOutcome FaultFileSystem::RenameNoReplace(const std::string& from, const std::string& to,
+                                               std::string& keptAs) {
   if (Fails(Call::kRenameNoReplace, from)) {
     return renameFailure;
   }
-  return real_.RenameNoReplace(from, to);
+  return real_.RenameNoReplace(from, to, keptAs);
 }
 
 LocalTime FaultFileSystem::Now() {

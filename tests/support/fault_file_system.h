@@ -4,6 +4,8 @@
 // order reads come in; the counts are kept under a lock, so reads may overlap.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,6 +17,16 @@
 #include "engine/file_system.h"
 
 namespace tokivo::test_support {
+
+// Waits, as it goes, for the readers that a stopped scan left in their reads, so that what they use
+// (the file system, the locks and sleeps of its hooks) outlives them: declare it after those.
+class ReadersLeftBehindAwaited {
+ public:
+  ReadersLeftBehindAwaited() = default;
+  ~ReadersLeftBehindAwaited();
+  ReadersLeftBehindAwaited(const ReadersLeftBehindAwaited&) = delete;
+  ReadersLeftBehindAwaited& operator=(const ReadersLeftBehindAwaited&) = delete;
+};
 
 class FaultFileSystem : public FileSystem {
  public:
@@ -38,6 +50,9 @@ class FaultFileSystem : public FileSystem {
   void Fail(Call call, const std::string& path, int fromNth = 1);
   AppendOutcome appendFailure = AppendOutcome::kNotWritten;
   RenameOutcome renameFailure = RenameOutcome::kFailed;
+  // Inode numbers that do not last (as on FAT, exFAT and FUSE): every look at a file gives it
+  // another index, and says the index does not last.
+  bool indexChangesAtEveryLook = false;
   // Runs before every call, with the call and its path (a rename's source), before the fault.
   std::function<void(Call call, const std::string& path)> beforeCall;
 
@@ -58,7 +73,9 @@ class FaultFileSystem : public FileSystem {
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool DropFileStart(const std::string& path,
                      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
-  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
+  using FileSystem::RenameNoReplace;
+  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                                std::string& keptAs) override;
   LocalTime Now() override;
 
  private:
@@ -70,6 +87,7 @@ class FaultFileSystem : public FileSystem {
   std::map<std::pair<Call, std::string>, int> failFrom_;
   std::map<std::pair<Call, std::string>, int> counts_;
   std::optional<LocalTime> pinnedTime_;
+  std::atomic<uint64_t> nextIndex_{1};
 };
 
 }  // namespace tokivo::test_support

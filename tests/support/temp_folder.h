@@ -48,12 +48,12 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link);
 // one of the rest), and returns its path.
 std::string FolderOfLength(const TempFolder& temp, std::size_t length);
 
-// Whether the host's calls reach a path longer than an entry's 1023 bytes. The ANSI calls of
-// Windows stop at 260 bytes: such a path is only ever one that cannot be read there, and a test of
-// how it is refused has nothing to show (the Windows tests cover the 260-byte limit instead).
+// Whether the host's calls reach a path longer than an entry's 1023 bytes. On Windows an entry
+// takes every path the system can reach (32,767 UTF-16 units): no longer path can be made to be
+// refused, and the Windows tests cover long paths instead.
 inline constexpr bool kOverlongPathsReachable = !kHasDriveLetters;
 inline constexpr const char* kOverlongPathsUnreachable =
-    "the ANSI calls stop at 260 bytes, long before an entry's 1023";
+    "an entry on Windows takes every path the system can reach";
 
 // A small JPEG-like file body: SOI, an APP1 "Exif" segment holding the given date texts (each
 // 19 bytes, NUL-terminated as a camera writes them), padding to `size` bytes, EOI.

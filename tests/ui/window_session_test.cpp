@@ -118,9 +118,10 @@ class ScriptedFileSystem : public FileSystem {
                      const std::function<std::size_t(std::string_view)>& bytesToDrop) override {
     return real_.DropFileStart(path, bytesToDrop);
   }
-  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to) override {
+  RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                                std::string& keptAs) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(renameDelayMs));
-    return real_.RenameNoReplace(from, to);
+    return real_.RenameNoReplace(from, to, keptAs);
   }
   LocalTime Now() override { return real_.Now(); }
 

@@ -2,7 +2,8 @@
 # A drop from outside the program, as a person makes it: tokivo.exe runs under Wine beside a fresh
 # copy's own work folder; the XDND drag source (tools/xdnd_source, steered by xdotool's pointer)
 # drags a folder of photos onto its main dialog, and Wine turns the XDND drop into WM_DROPFILES.
-# The question, the confirmation and the summary are answered with the keyboard; the system menu's
+# The folder's and a photo's names are beyond the code page. The question, the confirmation and
+# the summary are answered with the keyboard; the system menu's
 # About item is opened with Alt+Space and its access key; Escape closes the program. Then the
 # photos bear their new names, the rename log has a line for each, and work\Tokivo.pref beside the
 # .exe holds the choices as they were left. A screenshot of each step goes to SHOTS.
@@ -25,34 +26,7 @@ fail() {
 }
 step() { echo "drag-from-x11: $1 (at $((SECONDS - started))s)"; }
 
-# The visible window whose name is exactly NAME and that is none of the others given, waited for;
-# its id on stdout.
-wait_window() {
-  local name=$1 id found
-  shift
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-      found=yes
-      for other in "$@"; do [ "$id" = "$other" ] && found=no; done
-      # xdotool matches without regard to case: "tokivo" is also "Tokivo".
-      [ "$found" = yes ] && [ "$(xdotool getwindowname "$id")" = "$name" ] && {
-        echo "$id"
-        return 0
-      }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/x_windows.sh"
 
 # A window with its frame, as the screen shows it.
 shot() {
@@ -60,19 +34,14 @@ shot() {
   import -strip -window "$1" -frame "$shots/$2" 2>/dev/null || fail "no screenshot $2"
 }
 
-# Keys for the window that has the focus; the window is brought to the front first.
-keys() {
-  local window=$1
-  shift
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers "$@"
-}
-
 mkdir -p "$scratch/app" "$shots"
 cp "$exe" "$scratch/app/tokivo.exe"
-folder="$scratch/旅行 2023"
+# A folder and a photo whose names the code page cannot spell (only ① it can): the drop carries
+# them whole, and the log writes each such character as its escape.
+folder="$scratch/旅行 Café 사진 这张 😀 ①"
 mkdir "$folder"
 "$demo_photos" "$folder" >/dev/null
+mv "$folder/IMG_0003.jpg" "$folder/é 사진 😀.jpg"
 
 step "tokivo.exe starts"
 "$wine_run" "$scratch/app/tokivo.exe" >/dev/null 2>&1 &
@@ -81,15 +50,15 @@ pids+=("$tokivo")
 main=$(wait_window Tokivo) || fail "no main dialog"
 shot "$main" windows-main-dialog.png
 
-step "the system menu's last item opens the About box"
+step "the system menu's About item, above the undo item, opens the About box"
 keys "$main" alt+space
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
 import -strip -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 40))" \
   "$shots/windows-system-menu.png"
-# Up from the first item reaches the last one, ours (Wine's own "Wineについて(A)" item has the same
-# access key).
-xdotool key Up Return
+# Up from the first item reaches the last one, the undo item, and Up once more ours above it
+# (Wine's own "Wineについて(A)" item has the same access key).
+xdotool key Up Up Return
 about=$(wait_window "バージョン情報 Tokivo") || fail "no About box"
 shot "$about" windows-about-box.png
 keys "$about" Escape
@@ -148,6 +117,9 @@ renamed=$(cd "$folder" && ls | LC_ALL=C sort)
 [ "$renamed" = "$expected" ] || fail "the photos are named: $renamed"
 log="$scratch/app/work/renamelog.txt"
 [ "$(grep -c $'\r$' "$log")" = 5 ] || fail "the rename log: $(cat "$log")"
+grep -qF 'Caf\u{00E9} \u{C0AC}\u{C9C4} \u{8FD9}\u{5F20} \u{1F600} ' "$log" &&
+  grep -qF '\u{00E9} \u{C0AC}\u{C9C4} \u{1F600}.jpg -> 20230102_080005.jpg' "$log" &&
+  ! grep -q '?' "$log" || fail "the rename log does not spell the names: $(cat "$log")"
 settings=$(od -An -tx1 "$scratch/app/work/Tokivo.pref" | tr -d ' \n')
 [ "$settings" = 0101 ] || fail "Tokivo.pref holds $settings, not 01 01"
 step "done: renamed by a drop from outside, choices saved"

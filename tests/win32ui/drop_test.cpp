@@ -11,7 +11,6 @@
 
 #include "app/settings.h"
 #include "engine/rename_batch.h"
-#include "platform/code_page.h"
 #include "res/resource.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
@@ -255,7 +254,7 @@ TEST_P(NoteTest, FollowsTheSummaryWithItsIcon) {
   const NoteRow& row = GetParam();
   const std::string photos = MakePhotos();
   // The name is a .jpg; the path is longer than an entry holds.
-  const std::string overlong = temp_.Join(std::string(1100, 'x') + "/over.jpg");
+  const std::string overlong = temp_.Join(std::string(kMaxPathBytes, 'x') + "/over.jpg");
   OverlongFileSystem files(overlong);
   // The log's path as the batch composes it from the work folder.
   const std::string logPath = WorkFolderFor(ExecutablePath()) + "\\renamelog.txt";
@@ -333,27 +332,40 @@ TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
-// A dropped folder and photo named in code page 932 ("表" and "ソ" end in the byte 0x5C) are
-// read whole from the drop, renamed, and listed in the confirmation as the same characters.
-TEST_F(DropTest, NamesInCodePage932ArriveWholeAndAreListedAsTheyAre) {
-  ASSERT_EQ(HostCodePage(), CodePage::kCp932) << "the window tests run in code page 932";
-  const std::string folder = temp_.Join(TextInCodePage("表示ソフト", CodePage::kCp932));
-  const std::string photo = folder + "\\" + TextInCodePage("写真.jpg", CodePage::kCp932);
-  WriteFile(photo, JpegWithDates({kDate}));
-  WindowSession session(ExecutablePath());
-  const HWND main = session.MainDialog();
-  ASSERT_NE(main, nullptr);
-  const HDROP drop = MakeShellDrop({folder});
-  ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
-  const HWND confirm = WaitForConfirmation(session);
-  ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
-            Utf16("写真.jpg -> 20090118_102223.jpg\r\n"));
-  Click(GetDlgItem(confirm, IDOK));
-  const MessageBoxSeen summary = session.WaitForMessageBox();
-  ASSERT_TRUE(summary);
-  EXPECT_EQ(summary.text, Utf16("1 コのファイルをリネームしたのだ。"));
-  EXPECT_EQ(ListNames(folder), std::vector<std::string>{"20090118_102223.jpg"});
+// A dropped folder and photo are read whole from the drop, renamed, and listed in the
+// confirmation as the same characters: named in code page 932 ("表" and "ソ" end in the byte 0x5C)
+// in a drop of ANSI paths, and in scripts the code page cannot spell in a drop of UTF-16 paths, as
+// Explorer makes it.
+TEST_F(DropTest, DroppedNamesArriveWholeAndAreListedAsTheyAre) {
+  struct Row {
+    const char* name;
+    DropForm form;
+    std::string folder;
+    std::string photo;
+  };
+  const Row rows[] = {
+      {"code page 932, ANSI drop", DropForm::kAnsi, "表示ソフト", "写真.jpg"},
+      {"every script, wide drop", DropForm::kWide, "Café 사진 这张 😀 ①", "é 사진 😀①.jpg"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = temp_.Join(row.folder);
+    WriteFile(folder + "\\" + row.photo, JpegWithDates({kDate}));
+    WindowSession session(ExecutablePath());
+    const HWND main = session.MainDialog();
+    ASSERT_NE(main, nullptr);
+    const HDROP drop = MakeShellDrop({folder}, row.form);
+    ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
+    const HWND confirm = WaitForConfirmation(session);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+              Utf16(row.photo + " -> 20090118_102223.jpg\r\n"));
+    Click(GetDlgItem(confirm, IDOK));
+    const MessageBoxSeen summary = session.WaitForMessageBox();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary.text, Utf16("1 コのファイルをリネームしたのだ。"));
+    EXPECT_EQ(ListNames(folder), std::vector<std::string>{"20090118_102223.jpg"});
+  }
 }
 
 // A batch that runs longer than its delay shows the progress window, modal to the main dialog, with
@@ -378,6 +390,7 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
   // Each slow call takes 25 ms, one at a time even where the scan reads several heads at once, so
   // that the batch lasts about a second and the window is answered between files.
   std::mutex oneAtATime;
+  const test_support::ReadersLeftBehindAwaited readersEnded;
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
     if (call != row.slowCall) return;
     const std::lock_guard<std::mutex> lock(oneAtATime);

@@ -264,22 +264,39 @@ RECT DialogUnits(HWND dialog, int x, int y, int width, int height) {
   return RECT{units.left, units.top, units.left + units.right, units.top + units.bottom};
 }
 
-HDROP MakeShellDrop(const std::vector<std::string>& paths) {
+HDROP MakeShellDrop(const std::vector<std::string>& paths, DropForm form) {
   CountDragFinish();
-  std::size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& path : paths) size += path.size() + 1;
+  // The paths as the block holds them: UTF-16, or the ANSI code page's bytes.
+  std::vector<std::string> bytes;
+  for (const std::string& path : paths) {
+    const std::wstring wide = Utf16(path);
+    if (form == DropForm::kWide) {
+      bytes.emplace_back(reinterpret_cast<const char*>(wide.c_str()),
+                         (wide.size() + 1) * sizeof(wchar_t));
+      continue;
+    }
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), length,
+                        nullptr, nullptr);
+    bytes.push_back(ansi + '\0');
+  }
+  const std::size_t end = form == DropForm::kWide ? sizeof(wchar_t) : 1;
+  std::size_t size = sizeof(DROPFILES) + end;
+  for (const std::string& path : bytes) size += path.size();
   const HGLOBAL memory = GlobalAlloc(GHND | GMEM_SHARE, size);
   auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
   header->pFiles = sizeof(DROPFILES);
   header->pt = POINT{20, 20};
   header->fNC = FALSE;
-  header->fWide = FALSE;
+  header->fWide = form == DropForm::kWide;
   char* at = reinterpret_cast<char*>(header + 1);
-  for (const std::string& path : paths) {
-    std::memcpy(at, path.c_str(), path.size() + 1);
-    at += path.size() + 1;
+  for (const std::string& path : bytes) {
+    std::memcpy(at, path.data(), path.size());
+    at += path.size();
   }
-  *at = '\0';
+  std::memset(at, 0, end);
   GlobalUnlock(memory);
   {
     // A handle of an earlier drop may be handed out again: its count starts anew.

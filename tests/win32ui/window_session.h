@@ -102,9 +102,11 @@ RECT ClientRectOf(HWND control);
 // A rectangle in dialog units in the dialog's pixels.
 RECT DialogUnits(HWND dialog, int x, int y, int width, int height);
 
-// A drop as the shell makes it: a DROPFILES header and the ANSI paths, each ended by a NUL, the
-// list ended by one more, in memory from GlobalAlloc. The receiver releases it with DragFinish.
-HDROP MakeShellDrop(const std::vector<std::string>& paths);
+// A drop as the shell makes it: a DROPFILES header and the paths (given in UTF-8) in the ANSI code
+// page, as older programs drop them, or in UTF-16, as Explorer does; each ended by a NUL, the list
+// ended by one more, in memory from GlobalAlloc. The receiver releases it with DragFinish.
+enum class DropForm { kAnsi, kWide };
+HDROP MakeShellDrop(const std::vector<std::string>& paths, DropForm form = DropForm::kAnsi);
 // Posts the drop to the window as the shell does (WM_DROPFILES).
 void PostDrop(HWND window, HDROP drop);
 // How many times the program called DragFinish on the drop since MakeShellDrop made it. The

@@ -1,6 +1,7 @@
-// Whole batches on real files in code page 932, where Windows and its ANSI calls differ from a
-// POSIX host: second bytes 0x5C and 0x7C, a name already taken in another case, a dropped drive
-// root, paths of 260 bytes or more, and names that the ANSI code page cannot spell.
+// Whole batches on real files in code page 932, where Windows differs from a POSIX host: names
+// whose cp932 second bytes are 0x5C and 0x7C, a name already taken in another case, a dropped drive
+// root, paths past 260 and 1,000 characters, and names that the ANSI code page cannot spell, which
+// the listing shows as they are and the log, in code page 932, as escapes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "app/host_file_system.h"
 #include "engine/drop.h"
 #include "engine/rename_batch.h"
+#include "platform/code_page.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,13 +29,28 @@ using test_support::RecordingHost;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
-// 表示 95 5C 8E A6; ソ 83 5C; 能 94 5C; 予 97 5C; 十 8F 5C; ポ 83 7C.
-const std::string kShow = "\x95\x5C\x8E\xA6";
-const std::string kSo = "\x83\x5C";
-const std::string kNo = "\x94\x5C";
-const std::string kYo = "\x97\x5C";
-const std::string kJu = "\x8F\x5C";
-const std::string kPo = "\x83\x7C";
+// In code page 932: 表示 95 5C 8E A6; ソ 83 5C; 能 94 5C; 予 97 5C; 十 8F 5C; ポ 83 7C. The program
+// holds them in UTF-8, as every name.
+const std::string kShow = "表示";
+const std::string kSo = "ソ";
+const std::string kNo = "能";
+const std::string kYo = "予";
+const std::string kJu = "十";
+const std::string kPo = "ポ";
+
+// Log lines as code page 932 spells them.
+std::vector<std::string> InCp932(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = TextInCodePage(line, CodePage::kCp932);
+  return lines;
+}
+
+std::wstring WidePath(const std::string& path) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  return wide;
+}
 
 std::string Dated(const char* text) { return JpegWithDates({text}); }
 
@@ -101,12 +118,12 @@ TEST_F(Cp932BatchTest, AShowFolderIsWalkedPlannedAndRenamedInsideItself) {
             (std::vector<std::string>{"20090118_102223_001.jpg", "20090118_102223_002.jpg",
                                       "20100203_040506.jpg", kPo + ".JPG"}));
   EXPECT_EQ(ListNames(temp.path()), (std::vector<std::string>{"work", kShow}));
-  // The log carries the cp932 bytes as they are, with CR LF line ends.
+  // The log is in code page 932, with CR LF line ends.
   EXPECT_EQ(LogLinesWithoutTimes(Log()),
-            (std::vector<std::string>{"# Error! " + show + "\\" + kPo + ".JPG",
-                                      show + "\\IMG_1.jpg -> 20090118_102223_001.jpg",
-                                      show + "\\IMG_2.jpg -> 20090118_102223_002.jpg",
-                                      show + "\\" + kSo + ".jpg -> 20100203_040506.jpg"}));
+            InCp932({"# Error! " + show + "\\" + kPo + ".JPG",
+                     show + "\\IMG_1.jpg -> 20090118_102223_001.jpg",
+                     show + "\\IMG_2.jpg -> 20090118_102223_002.jpg",
+                     show + "\\" + kSo + ".jpg -> 20100203_040506.jpg"}));
 }
 
 TEST_F(Cp932BatchTest, SecondBytes0x5CAnd0x7CAreNeverSeparators) {
@@ -163,54 +180,76 @@ TEST_F(Cp932BatchTest, ADroppedDriveRootGivesChildrenAfterTwoSeparators) {
   WriteFile("T:\\" + kShow + "\\b.jpg", Dated("2010:02:03 04:05:06"));
 
   const Batch run({"T:\\"}, work);
-  DeleteFileA("T:\\20090118_102223.jpg");
-  DeleteFileA(("T:\\" + kShow + "\\20100203_040506.jpg").c_str());
-  RemoveDirectoryA(("T:\\" + kShow).c_str());
+  DeleteFileW(L"T:\\20090118_102223.jpg");
+  DeleteFileW(WidePath("T:\\" + kShow + "\\20100203_040506.jpg").c_str());
+  RemoveDirectoryW(WidePath("T:\\" + kShow).c_str());
 
   EXPECT_EQ(run.batch.renamedCount, 2);
   EXPECT_EQ(LogLinesWithoutTimes(Log()),
-            (std::vector<std::string>{"T:\\\\a.jpg -> 20090118_102223.jpg",
-                                      "T:\\\\" + kShow + "\\b.jpg -> 20100203_040506.jpg"}));
+            InCp932({"T:\\\\a.jpg -> 20090118_102223.jpg",
+                     "T:\\\\" + kShow + "\\b.jpg -> 20100203_040506.jpg"}));
 }
 
-TEST_F(Cp932BatchTest, PathsOf260BytesOrMoreAreNeverCutAndCountAsNotRenamed) {
-  // F holds a file that fits, a file whose own path does not (260 bytes or more) and a folder
-  // that cannot be listed; G holds a file that fits whose new name would not.
+TEST_F(Cp932BatchTest, PathsPast260CharactersAreWalkedReadAndRenamed) {
+  // F holds a file that fits the classic 260 characters, one whose own path does not and a folder
+  // below; G holds a file whose new name passes 260.
   const std::string f = test_support::FolderOfLength(temp, 230);
   const std::string g = test_support::FolderOfLength(temp, 245);
   const std::string fits = f + "\\s.jpg";
-  const std::string tooLong = f + "\\" + std::string(40, 'x') + ".jpg";
+  const std::string longPath = f + "\\" + std::string(40, 'x') + ".jpg";
   const std::string deep = f + "\\" + std::string(40, 'y') + "\\a.jpg";
-  const std::string targetTooLong = g + "\\t.jpg";
-  const std::string longTarget = g + "\\20090118_102223.jpg";
-  for (const std::string& path : {fits, tooLong, deep, targetTooLong}) {
-    WriteFile(path, Dated("2009:01:18 10:22:23"));
-  }
-  ASSERT_GE(tooLong.size(), 260u);
-  ASSERT_LT(targetTooLong.size(), 260u);
-  ASSERT_GE(longTarget.size(), 260u);
+  WriteFile(fits, Dated("2009:01:18 10:22:23"));
+  WriteFile(longPath, Dated("2010:02:03 04:05:06"));
+  WriteFile(deep, Dated("2011:05:06 07:08:09"));
+  WriteFile(g + "\\t.jpg", Dated("2012:01:02 03:04:05"));
+  ASSERT_GE(longPath.size(), 260u);
+  ASSERT_GE((g + "\\20120102_030405.jpg").size(), 260u);
 
   const Batch run({f, g}, work);
 
-  // The file whose path the ANSI calls cannot open is listed and not renamed; the folder they
-  // cannot list gives nothing; nothing is refused as too long for an entry.
-  EXPECT_EQ(run.batch.entryCount, 3);
+  EXPECT_EQ(run.batch.entryCount, 4);
   EXPECT_EQ(run.batch.errorFlag, 0);
+  EXPECT_EQ(run.batch.renamedCount, 4);
   EXPECT_EQ(ReadFile(f + "\\20090118_102223.jpg"), Dated("2009:01:18 10:22:23"));
-  EXPECT_EQ(ReadFile(tooLong), Dated("2009:01:18 10:22:23"));
-  EXPECT_EQ(ReadFile(deep), Dated("2009:01:18 10:22:23"));
-  ASSERT_FALSE(run.batch.notRenamed.empty());
-  EXPECT_EQ(run.batch.notRenamed[0].sourcePath, tooLong);
-  EXPECT_EQ(run.batch.notRenamed[0].reason, EntryOutcome::kUnreadable);
-  // A new name of 260 bytes or more: Windows refuses the rename, Wine makes it; either way the
-  // file stands whole under its old name or its whole new name, never a cut one.
-  const std::vector<std::string> inG = ListNames(g);
-  ASSERT_EQ(inG.size(), 1u);
-  const bool renamed = inG[0] == "20090118_102223.jpg";
-  EXPECT_TRUE(renamed || inG[0] == "t.jpg") << inG[0];
-  EXPECT_EQ(ReadFile(renamed ? longTarget : targetTooLong), Dated("2009:01:18 10:22:23"));
-  EXPECT_EQ(run.batch.renamedCount, renamed ? 2 : 1);
-  EXPECT_EQ(run.batch.failedCount, renamed ? 1 : 2);
+  EXPECT_EQ(ReadFile(f + "\\20100203_040506.jpg"), Dated("2010:02:03 04:05:06"));
+  EXPECT_EQ(ReadFile(f + "\\" + std::string(40, 'y') + "\\20110506_070809.jpg"),
+            Dated("2011:05:06 07:08:09"));
+  EXPECT_EQ(ListNames(g), std::vector<std::string>{"20120102_030405.jpg"});
+}
+
+// A folder tree whose paths pass 1,000 characters, every name in scripts the code page cannot
+// spell: the listing shows the real names, the renames are done, and the log (code page 932)
+// writes each character it cannot spell as its escape, never "?" or a look-alike.
+TEST_F(Cp932BatchTest, NamesOfEveryScriptPast1000CharactersAreListedRenamedAndLoggedAsEscapes) {
+  const std::string world = "Café 사진 这张 😀 ①";  // 15 characters
+  std::string folder = temp.Join(world);
+  while (WidePath(folder).size() < 1000) folder += "\\" + world + " " + world + " " + world;
+  const std::string cafe = folder + "\\é.jpg";
+  const std::string emoji = folder + "\\😀①.JPG";
+  WriteFile(cafe, Dated("2009:01:18 10:22:23"));
+  WriteFile(emoji, Dated("2010:02:03 04:05:06"));
+  ASSERT_GT(WidePath(cafe).size(), 1000u);
+
+  const Batch run({folder}, work);
+
+  EXPECT_EQ(run.host.listing,
+            "é.jpg -> 20090118_102223.jpg\r\n"
+            "😀①.JPG -> 20100203_040506.JPG\r\n");
+  EXPECT_EQ(run.batch.renamedCount, 2);
+  EXPECT_EQ(ListNames(folder),
+            (std::vector<std::string>{"20090118_102223.jpg", "20100203_040506.JPG"}));
+  const std::string log = Log();
+  EXPECT_EQ(log.find('?'), std::string::npos);
+  const std::vector<std::string> lines = LogLinesWithoutTimes(log);
+  ASSERT_EQ(lines.size(), 2u);
+  // Café, 사진 and 这张 as escapes; ① (87 40) in the code page's own form.
+  const std::string worldInLog =
+      "Caf\\u{00E9} \\u{C0AC}\\u{C9C4} \\u{8FD9}\\u{5F20} \\u{1F600} \x87\x40";
+  EXPECT_EQ(lines[0].rfind(TextInCodePage(temp.path(), CodePage::kCp932) + "\\" + worldInLog, 0),
+            0u);
+  EXPECT_NE(lines[0].find("\\\\u{00E9}.jpg -> 20090118_102223.jpg"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\\\\u{1F600}\x87\x40.JPG -> 20100203_040506.JPG"), std::string::npos)
+      << lines[1];
 }
 
 // Names of the folder in their wide form, with the content of each file.
@@ -245,38 +284,34 @@ void WriteWide(const std::string& folder, const std::wstring& name, const std::s
   CloseHandle(file);
 }
 
-TEST_F(Cp932BatchTest, NamesTheCodePageCannotSpellAreNeverRenamedOntoOrAsAnotherFile) {
-  // é has no cp932 form: the ANSI listing gives it as "e.jpg", the name of the file beside it.
-  // The emoji comes as "??.jpg", which names nothing. Nothing may be lost or taken for another.
+TEST_F(Cp932BatchTest, NamesTheCodePageCannotSpellAreRenamedAsThemselvesNeverAsAnotherFile) {
+  // é has no cp932 form: an ANSI listing would give it as "e.jpg", the name of the file beside
+  // it, and the emoji as "??.jpg". Each is its own file: renamed after its own date, or left as it
+  // is where its new name is taken. Nothing may be lost or taken for another.
   const std::string photos = temp.Join("photos");
   MakeFolders(photos);
   WriteWide(photos, L"e.jpg", Dated("2009:01:18 10:22:23"));
   WriteWide(photos, L"\u00E9.jpg", Dated("2011:05:06 07:08:09"));
   WriteWide(photos, L"\U0001F600.jpg", Dated("2012:01:02 03:04:05"));
   WriteWide(photos, L"20110506_070809.jpg", "precious bytes");
-  const std::map<std::wstring, std::string> before = WideContents(photos);
 
   const Batch run({photos}, work);
 
   const std::map<std::wstring, std::string> after = WideContents(photos);
-  // Every content is still there, once; the two unspellable names keep theirs.
-  std::vector<std::string> contentsBefore, contentsAfter;
-  for (const auto& [name, bytes] : before) contentsBefore.push_back(bytes);
-  for (const auto& [name, bytes] : after) contentsAfter.push_back(bytes);
-  std::sort(contentsBefore.begin(), contentsBefore.end());
-  std::sort(contentsAfter.begin(), contentsAfter.end());
-  EXPECT_EQ(contentsAfter, contentsBefore);
-  EXPECT_EQ(after.at(L"\u00E9.jpg"), Dated("2011:05:06 07:08:09"));
-  EXPECT_EQ(after.at(L"\U0001F600.jpg"), Dated("2012:01:02 03:04:05"));
-  EXPECT_EQ(after.at(L"20110506_070809.jpg"), "precious bytes");
-  // The file that bears the spelled name is renamed after its own date, and only once.
-  EXPECT_EQ(after.count(L"e.jpg"), 0u);
-  EXPECT_EQ(run.batch.renamedCount, 1);
-  for (const auto& [name, bytes] : after) {
-    if (bytes == Dated("2009:01:18 10:22:23")) {
-      EXPECT_EQ(name.rfind(L"20090118_102223", 0), 0u);
-    }
-  }
+  const std::map<std::wstring, std::string> expected = {
+      {L"20090118_102223.jpg", Dated("2009:01:18 10:22:23")},
+      {L"\u00E9.jpg", Dated("2011:05:06 07:08:09")},  // its new name is taken
+      {L"20120102_030405.jpg", Dated("2012:01:02 03:04:05")},
+      {L"20110506_070809.jpg", "precious bytes"},
+  };
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(run.batch.renamedCount, 2);
+  std::map<std::string, EntryOutcome> notRenamed;
+  for (const NotRenamed& entry : run.batch.notRenamed) notRenamed[entry.sourcePath] = entry.reason;
+  const std::map<std::string, EntryOutcome> expectedNotRenamed = {
+      {photos + "\\é.jpg", EntryOutcome::kNameTaken},
+      {photos + "\\20110506_070809.jpg", EntryOutcome::kNoDate}};
+  EXPECT_EQ(notRenamed, expectedNotRenamed);
 }
 
 }  // namespace

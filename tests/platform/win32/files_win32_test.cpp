@@ -1,6 +1,7 @@
-// The Windows seat of the file-system layer on real files, with cp932 names: the folder test, the
-// listing, heads and identities, whole log lines, the rename that never replaces, folder
-// creation, path resolution, and the ANSI calls' 260-byte limit.
+// The Windows seat of the file-system layer on real files, with names of the Japanese code page and
+// names it cannot spell: the folder test, the listing, heads and identities, whole log lines, the
+// rename that never replaces, folder creation, path resolution, and paths far past 260
+// characters.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/win32/wide_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
@@ -21,16 +23,32 @@ using test_support::ReadFile;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
-// 表示 (95 5C 8E A6) and ソ (83 5C): second byte 0x5C; ポ (83 7C): second byte 0x7C.
-const std::string kShow = "\x95\x5C\x8E\xA6";
-const std::string kSo = "\x83\x5C";
-const std::string kPo = "\x83\x7C";
+// In code page 932 表示 (95 5C 8E A6) and ソ (83 5C) have the second byte 0x5C, ポ (83 7C) 0x7C.
+const std::string kShow = "表示";
+const std::string kSo = "ソ";
+const std::string kPo = "ポ";
+// Names the code page cannot spell (① it can, as 87 40), a character outside the basic plane.
+const std::string kWorld = "Café 사진 这张 😀 ①";
 
-// A path of `length` bytes or more below the temp folder, which only the wide calls can make.
+// A path of `length` bytes or more below the temp folder.
 std::string LongPath(const TempFolder& temp, std::size_t length) {
   std::string path = temp.path();
   while (path.size() + 101 < length) path += "\\" + std::string(100, 'd');
   return path + "\\" + std::string(length - path.size() - 1, 'f');
+}
+
+// A folder below the temp folder whose path passes `characters` characters, of names in many
+// scripts (each name 66 characters, well within a name's 255).
+std::string DeepWorldFolder(const TempFolder& temp, std::size_t characters) {
+  std::string path = temp.path();
+  std::size_t length = path.size();
+  for (int level = 0; length <= characters; ++level) {
+    std::string name = std::to_string(level);
+    for (int i = 0; i < 6; ++i) name += " " + kWorld;  // 11 characters each
+    path += "\\" + name;
+    length += 1 + name.size() - 6 * (kWorld.size() - 11);
+  }
+  return path;
 }
 
 TEST(Win32Files, FolderTestAndListingWithCp932Names) {
@@ -39,6 +57,7 @@ TEST(Win32Files, FolderTestAndListingWithCp932Names) {
   MakeFolders(folder + "\\" + kSo);
   WriteFile(folder + "\\" + kPo + ".jpg", "x");
   WriteFile(folder + "\\" + kSo + kPo + ".JPG", "y");
+  WriteFile(folder + "\\" + kWorld + ".jpg", "z");
 
   EXPECT_TRUE(IsFolderOrUnreadable(folder));
   EXPECT_TRUE(IsFolderOrUnreadable(folder + "\\" + kSo));
@@ -49,8 +68,12 @@ TEST(Win32Files, FolderTestAndListingWithCp932Names) {
   std::map<std::string, bool> seen;
   ASSERT_TRUE(ListFolder(
       folder, [&](std::string_view name, bool isFolder) { seen[std::string(name)] = isFolder; }));
-  const std::map<std::string, bool> expected = {
-      {".", true}, {"..", true}, {kSo, true}, {kPo + ".jpg", false}, {kSo + kPo + ".JPG", false}};
+  const std::map<std::string, bool> expected = {{".", true},
+                                                {"..", true},
+                                                {kSo, true},
+                                                {kPo + ".jpg", false},
+                                                {kSo + kPo + ".JPG", false},
+                                                {kWorld + ".jpg", false}};
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(ListFolder(folder + "\\" + kPo + ".jpg", [](std::string_view, bool) {}));
   EXPECT_FALSE(ListFolder(temp.Join("missing"), [](std::string_view, bool) {}));
@@ -128,7 +151,7 @@ TEST(Win32Files, RenameNeverReplacesAndReportsWhy) {
       // Windows names ignore case: a name that differs only in case is taken too.
       {"name taken in another case", temp.Join("TAKEN.JPG"), RenameResult::kNameTaken},
       {"folder missing", temp.Join("no\\such\\folder.jpg"), RenameResult::kFailed},
-      {"new name of 260 bytes", LongPath(temp, 260), RenameResult::kFailed},
+      {"folder missing 260 bytes down", LongPath(temp, 260), RenameResult::kFailed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -187,27 +210,51 @@ TEST(Win32Files, PathsAreResolvedByTheirText) {
   EXPECT_FALSE(ResolvePath(LongPath(temp, 300)).systemText.empty());
 
   // A relative path is taken from the current folder; a drive root keeps its separator.
-  char current[MAX_PATH];
-  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, current), 0u);
-  ASSERT_TRUE(SetCurrentDirectoryA(show.c_str()));
+  wchar_t current[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideFromUtf8(show).c_str()));
   const ResolvedPath relative = ResolvePath("a.jpg");
-  SetCurrentDirectoryA(current);
+  SetCurrentDirectoryW(current);
   EXPECT_EQ(relative.path, show + "\\a.jpg");
   EXPECT_EQ(ResolvePath("C:\\").path, "C:\\");
 }
 
-TEST(Win32Files, TheAnsiCallsStopAt260Bytes) {
+// Every call reaches a file whose path passes 260 and 1,000 characters, whether the path comes
+// clean or with slashes, "." and ".." for Windows' own clean-up: the system's long-path setting is
+// off under Wine as on a Windows left as installed.
+TEST(Win32Files, PathsPast260And1000CharactersAreReached) {
   TempFolder temp;
-  const std::string folder = LongPath(temp, 270);
-  WriteFile(folder + "\\a.jpg", "far");  // made with the wide calls
-  ASSERT_TRUE(FileExists(folder + "\\a.jpg"));
+  for (const std::size_t characters : {270u, 1100u}) {
+    SCOPED_TRACE(characters);
+    const std::string folder = DeepWorldFolder(temp, characters);
+    const std::string photo = folder + "\\" + kWorld + ".jpg";
+    WriteFile(photo, "far");
+    ASSERT_TRUE(FileExists(photo));
 
-  char buffer[16];
-  EXPECT_TRUE(IsFolderOrUnreadable(folder + "\\a.jpg"));  // cannot be read: counts as a folder
-  EXPECT_FALSE(ListFolder(folder, [](std::string_view, bool) {}));
-  EXPECT_EQ(ReadFileHead(folder + "\\a.jpg", buffer, sizeof buffer), std::nullopt);
-  EXPECT_EQ(RenameNoReplace(folder + "\\a.jpg", folder + "\\b.jpg"), RenameResult::kFailed);
-  EXPECT_EQ(ReadFile(folder + "\\a.jpg"), "far");
+    char buffer[16];
+    EXPECT_TRUE(IsFolderOrUnreadable(folder));
+    EXPECT_FALSE(IsFolderOrUnreadable(photo));
+    std::vector<std::string> names;
+    EXPECT_TRUE(ListFolder(folder, [&](std::string_view name, bool) { names.emplace_back(name); }));
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", kWorld + ".jpg"}));
+    EXPECT_EQ(ReadFileHead(photo, buffer, sizeof buffer), 3u);
+    EXPECT_EQ(StatusOfName(photo).kind, FileKind::kFile);
+    EXPECT_EQ(IdentityOf(photo), StatusOfName(photo).identity);
+    EXPECT_EQ(CreateFolder(folder + "\\work"), CreateFolderResult::kCreated);
+    EXPECT_EQ(AppendLine(folder + "\\work\\log.txt", "line\r\n"), AppendResult::kWritten);
+    EXPECT_TRUE(WriteWholeFile(folder + "\\work\\pref", "ab"));
+
+    // Slashes, "." and ".." are cleaned up by the system before the long form takes the path.
+    const std::string lastName = folder.substr(folder.rfind('\\') + 1);
+    const std::string messy = folder + "\\..\\" + lastName + "/./" + kWorld + ".jpg";
+    EXPECT_EQ(ReadFileHead(messy, buffer, sizeof buffer), 3u);
+    EXPECT_EQ(ResolvePath(messy).path, photo);
+
+    const std::string renamed = folder + "\\20090118_102223.jpg";
+    EXPECT_EQ(RenameNoReplace(photo, renamed), RenameResult::kRenamed);
+    EXPECT_EQ(ReadFile(renamed), "far");
+    EXPECT_EQ(RenameNoReplace(renamed, folder + "\\work\\LOG.TXT"), RenameResult::kNameTaken);
+  }
 }
 
 TEST(Win32Files, ExecutablePathNamesThisTest) {

@@ -1,9 +1,7 @@
-// Test fixtures on Windows. A fixture's path is a byte string in the ANSI code page, as the paths
-// the program handles are (the standard library's file system would read it in another code
-// page); it is turned into its wide form and used with the wide calls and the "\\?\" prefix, so
-// that a test can make what the program's ANSI calls cannot reach (a path of 260 bytes or more)
-// and the temp folder is removed with every file in it, also those whose names the ANSI code
-// page cannot spell.
+// Test fixtures on Windows. A fixture's path is UTF-8, as the paths the program handles are; it is
+// turned into its wide form by the system's own converter (not the program's) and used with the
+// wide calls and the "\\?\" prefix, so that a test can make a path of any length, and the temp
+// folder is removed with every file in it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,40 +16,32 @@ namespace tokivo::test_support {
 
 namespace {
 
-// Where the folder part of a path ends (after its last separator), by cp932 characters: the
-// second byte 0x5C of "表" is not a separator.
+// Where the folder part of a path ends (after its last separator): in UTF-8 no byte of a
+// character is a separator.
 std::size_t FolderEnd(const std::string& path) {
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
-      ++i;
-    } else if (byte == '\\' || byte == '/') {
-      end = i + 1;
-    }
-  }
-  return end;
+  const std::size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? 0 : last + 1;
 }
 
-// The wide form of a path in the ANSI code page; an absolute path gets the prefix that lifts the
+// The wide form of a UTF-8 path; an absolute path gets the prefix that lifts the
 // 260-character limit, which also takes every name literally, so slashes become backslashes.
 std::wstring Wide(const std::string& path) {
   const int size =
-      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') wide = L"\\\\?\\" + wide;
   return wide;
 }
 
-std::string Ansi(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                        nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), size,
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
                       nullptr, nullptr);
-  return ansi;
+  return utf8;
 }
 
 // Removes a folder with everything in it; a link to a folder is removed, never followed.
@@ -81,13 +71,13 @@ void RemoveTree(const std::wstring& folder) {
 }  // namespace
 
 TempFolder::TempFolder() {
-  char base[MAX_PATH + 1] = {};
-  const DWORD size = GetTempPathA(sizeof base, base);
+  wchar_t base[MAX_PATH + 1] = {};
+  const DWORD size = GetTempPathW(MAX_PATH + 1, base);
   if (size == 0 || size > MAX_PATH) {
     ADD_FAILURE() << "no temp folder";
     return;
   }
-  std::string folder(base, size);
+  std::string folder = Utf8(std::wstring(base, size));
   if (folder.back() == '\\') folder.pop_back();
   // A random name that nobody else holds: creating the folder fails when the name exists.
   std::random_device random;
@@ -95,7 +85,7 @@ TempFolder::TempFolder() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = folder + "\\tokivo-test-";
     for (int i = 0; i < 8; ++i) candidate += letters[random() % letters.size()];
-    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+    if (CreateDirectoryW(Wide(candidate).c_str(), nullptr)) {
       path_ = candidate;
       return;
     }
@@ -164,7 +154,7 @@ std::vector<std::string> ListNames(const std::string& folder) {
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(Ansi(name));
+    if (name != L"." && name != L"..") names.push_back(Utf8(name));
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   std::sort(names.begin(), names.end());
