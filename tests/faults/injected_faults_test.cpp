@@ -20,6 +20,7 @@ namespace {
 
 using test_support::FaultFileSystem;
 using test_support::JpegWithDates;
+using test_support::JpegWithDateTaken;
 using test_support::ListNames;
 using test_support::MakeFolders;
 using test_support::ReadLines;
@@ -113,6 +114,24 @@ TEST_F(InjectedFaults, InodeNumbersThatChangeAtEveryLookRefuseNoUnchangedPhoto) 
   ASSERT_EQ(batch_.notRenamed.size(), 2u);
   EXPECT_EQ(batch_.notRenamed[0].reason, EntryOutcome::kChanged);
   EXPECT_EQ(batch_.notRenamed[1].reason, EntryOutcome::kChanged);
+}
+
+// There too with the date taken and companions: the check reads again just the bytes the scan read
+// (the date taken may end the read at the first few thousand bytes, where three dates would not),
+// and a companion is known by its size and time.
+TEST_F(InjectedFaults, InodeNumbersThatDoNotLastRefuseNoUnchangedGroupWithTheDateTaken) {
+  files_.indexChangesAtEveryLook = true;
+  batch_.options.dateRule = DateRule::kTaken;
+  batch_.options.companions = true;
+  WriteFile(Photo("a.jpg"),
+            JpegWithDateTaken("2004:08:27 10:00:00", false) + std::string(9000, 'x'));
+  WriteFile(Photo("a.CR2"), "raw");
+  Run();
+
+  EXPECT_EQ(batch_.renamedCount, 4);
+  EXPECT_EQ(ListNames(photos_),
+            (std::vector<std::string>{"20040827_100000.CR2", "20040827_100000.jpg",
+                                      "20090118_102224.jpg", "20090118_102225.jpg"}));
 }
 
 TEST_F(InjectedFaults, ARenameThatFailsOnTheLastEntryIsCountedAndLogged) {
