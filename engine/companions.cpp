@@ -137,7 +137,7 @@ void PlanCompanions(RenameBatch& batch, FileSystem& files) {
       }
       targetPath += split.extension;
       photo.companions.push_back(
-          CompanionRename{sourcePath, targetPath, status.identity, false, {}});
+          CompanionRename{sourcePath, targetPath, status.identity, false, {}, std::nullopt});
     }
   }
   for (RenameEntry& entry : entries) {
@@ -159,6 +159,11 @@ EntryOutcome RenameGroupChecked(RenameEntry& entry, FileSystem& files, NameStatu
   for (const CompanionRename& companion : entry.companions) {
     const NameStatus& status = companion.checked;
     if (status.kind != NameKind::kFile || !SameFileAsBefore(companion.identity, status.identity)) {
+      return EntryOutcome::kCompanionNotRenamed;
+    }
+    // In an undo, a companion written to since its rename keeps the whole group where it is.
+    if (companion.undoes &&
+        (status.size != companion.undoes->size || status.modified != companion.undoes->modified)) {
       return EntryOutcome::kCompanionNotRenamed;
     }
     if (companion.targetPath != companion.sourcePath &&

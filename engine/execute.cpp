@@ -167,9 +167,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     } else {
       NameStatus checked;
       entry.outcome = RenameGroupChecked(entry, files, &checked);
-      // The photo's record, then each companion's: an undo, newest first, takes the companions
-      // back before their photo.
-      bool journaled = !journal || journal->Add(entry, checked);
+      // The photo's record, then each companion's, all marked as one group: an undo takes them
+      // back together or not at all.
+      bool journaled = !journal || journal->Add(entry, checked, JournalWriter::Group::kHead);
       for (const CompanionRename& companion : entry.companions) {
         if (!journal) break;
         RenameEntry asEntry;
@@ -177,7 +177,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
         asEntry.targetPath = companion.targetPath;
         asEntry.outcome =
             companion.renamed ? EntryOutcome::kRenamed : EntryOutcome::kCompanionNotRenamed;
-        journaled = journal->Add(asEntry, companion.checked) && journaled;
+        asEntry.undoes = companion.undoes;
+        journaled =
+            journal->Add(asEntry, companion.checked, JournalWriter::Group::kMember) && journaled;
       }
       if (!journaled) batch.journalIncomplete = true;
     }

@@ -399,7 +399,7 @@ std::vector<JournalRecord> ReadJournal(FileSystem& files, const std::string& wor
 JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
     : files_(files), path_(JournalPath(workFolder)) {}
 
-bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked) {
+bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Group group) {
   if (batch_ == 0) {
     const auto newestOf = [](std::string_view text) {
       uint64_t newest = 0;
@@ -434,6 +434,8 @@ bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked) {
   record.outcome = entry.outcome;
   record.identity = JournalIdentityOf(checked);
   if (entry.undoes) record.undoes = RecordKey{entry.undoes->batch, entry.undoes->seq};
+  if (group == Group::kHead) groupHead_ = seq_;
+  if (group != Group::kNone && groupHead_ != 0) record.group = std::to_string(groupHead_);
   record.oldPath = entry.sourcePath;
   record.newPath = entry.targetPath;
   return files_.AppendLine(path_, FormatJournalRecord(record)) != AppendOutcome::kNotWritten;

@@ -8,12 +8,13 @@
 // the batch's start, "YYYY-MM-DD HH:MM:SS" in local time; CODEPAGE names the code page of the
 // paths ("utf-8" or "cp932"); OUTCOME is a word for what became of the rename; IDENTITY is the
 // file's as the rename found it (FormatJournalIdentity); UNDOES is empty, or "BATCH.SEQ" of the
-// record an undo took back; GROUP is empty (reserved: renames that belong together, taken back
-// whole); OLD and NEW are full paths, each byte as it is but for the control bytes and the
-// backslash, written \xNN and \\ on every host, so no tab or line end stands in them and every
-// path reads back to its very bytes; CHECK is the CRC-32 of everything before its own tab, in eight
-// lower-case hex digits. A line that is cut, broken or fails its check is not read; nothing else
-// in the file is lost with it.
+// record an undo took back; GROUP is empty for a rename of its own, and for a photo renamed with
+// its companions the photo record's SEQ, on the photo's record and on each companion's (the group
+// is taken back whole, all or none); OLD and NEW are full paths, each byte as it is but for the
+// control bytes and the backslash, written \xNN and \\ on every host, so no tab or line end stands
+// in them and every path reads back to its very bytes; CHECK is the CRC-32 of everything before its
+// own tab, in eight lower-case hex digits. A line that is cut, broken or fails its check is not
+// read; nothing else in the file is lost with it.
 #pragma once
 
 #include <cstdint>
@@ -86,15 +87,22 @@ std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep);
 class JournalWriter {
  public:
   JournalWriter(FileSystem& files, const std::string& workFolder);
+  // Where a record stands in a group of renames that belong together.
+  enum class Group {
+    kNone,    // a rename of its own
+    kHead,    // the first of a group: the photo
+    kMember,  // a later one of the group last headed: a companion
+  };
   // Appends the record of one attempted rename, with the identity of what stood at its source
   // then; false when the journal could be opened but the record not written whole.
-  bool Add(const RenameEntry& entry, const NameStatus& checked);
+  bool Add(const RenameEntry& entry, const NameStatus& checked, Group group = Group::kNone);
 
  private:
   FileSystem& files_;
   std::string path_;
   uint64_t batch_ = 0;  // 0 until the first record
   uint64_t seq_ = 0;
+  uint64_t groupHead_ = 0;  // the number of the last group's first record
   std::string time_;
 };
 

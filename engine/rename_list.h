@@ -32,15 +32,6 @@ enum class EntryOutcome {
   kCompanionNotRenamed,  // a companion could not be renamed with it: the group is left as it was
 };
 
-// A file that follows its photo's rename (a raw file, a sidecar, a clip of the same name).
-struct CompanionRename {
-  std::string sourcePath;
-  std::string targetPath;  // the photo's final base name with the companion's own extension
-  FileIdentity identity;   // of the file found beside the photo
-  bool renamed = false;    // set by the rename: the file stands at targetPath
-  NameStatus checked;      // what stood at sourcePath when the rename checked it
-};
-
 // What an undo's rename takes back: the journal record of the rename (its batch and number), and
 // the file's size and last write as they were then, so that a file edited since is left alone.
 struct UndoneRename {
@@ -48,6 +39,16 @@ struct UndoneRename {
   uint64_t seq = 0;
   uint64_t size = 0;
   int64_t modified = 0;
+};
+
+// A file that follows its photo's rename (a raw file, a sidecar, a clip of the same name).
+struct CompanionRename {
+  std::string sourcePath;
+  std::string targetPath;  // the photo's final base name with the companion's own extension
+  FileIdentity identity;   // of the file found beside the photo
+  bool renamed = false;    // set by the rename: the file stands at targetPath
+  NameStatus checked;      // what stood at sourcePath when the rename checked it
+  std::optional<UndoneRename> undoes;  // only in an undo
 };
 
 // One file of a batch.

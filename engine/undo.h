@@ -23,7 +23,9 @@ bool HasBatchToUndo(FileSystem& files, const std::string& workFolder);
 
 // Fills a fresh list with the reverse renames of the batch's records that can be taken back,
 // newest first: each from the record's new path to its old one, checked against the identity the
-// record keeps. Records of paths in another code page than the host's are left out.
+// record keeps. The records of a group (a photo and its companions) make one entry, the photo's,
+// with the others as its companions: taken back all or none. Records of paths in another code
+// page than the host's are left out.
 void PlanUndo(RenameBatch& batch, const std::vector<JournalRecord>& records, uint64_t batchId);
 
 enum class UndoResult {

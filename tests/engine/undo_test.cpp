@@ -56,11 +56,19 @@ class UndoTest : public ::testing::Test {
   void AddPhoto(const std::string& relative, const char* date, std::size_t size = 2048) {
     WriteFile(Photo(relative), JpegWithDates({date}, size));
   }
+  void AddOther(const std::string& relative) { WriteFile(Photo(relative), relative); }
+  void Append(const std::string& relative, const char* text) {
+    std::FILE* file = std::fopen(Photo(relative).c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  }
 
   // One drop of the photos folder, confirmed.
-  void RenameAll() {
+  void RenameAll(bool companions = false) {
     RecordingHost host;
     RenameBatch batch;
+    batch.options.companions = companions;
     Drop drop = MakeDrop({photos_});
     RunRenameBatch(batch, host, drop, files_, work_);
     ASSERT_EQ(host.reports.size(), 1u);
@@ -175,6 +183,137 @@ TEST_F(UndoTest, AnUndoCanBeUndone) {
   EXPECT_EQ(TreeOf(photos_), renamed);
   // The first batch stands again, so it is the one to undo.
   EXPECT_EQ(LatestBatchToUndo(ReadJournal(files_, work_)), std::optional(batches[0].id));
+}
+
+// A photo renamed with its companions is one group in the journal and is taken back whole.
+TEST_F(UndoTest, APhotoAndItsCompanionsAreTakenBackAsOneGroup) {
+  AddPhoto("IMG_0001.JPG", "2023:04:01 09:15:30");
+  AddOther("IMG_0001.CR2");
+  AddOther("IMG_0001.JPG.xmp");
+  AddPhoto("IMG_0002.jpg", "2023:04:02 10:00:00");
+  AddOther("IMG_0002.NEF");
+  AddPhoto("lone.jpg", "2023:04:03 11:00:00");
+  const Tree before = TreeOf(photos_);
+  RenameAll(true);
+  ASSERT_NE(TreeOf(photos_), before);
+
+  // Each group is numbered after its photo's record; a photo alone is in no group.
+  std::vector<std::string> groups;
+  for (const JournalRecord& record : ReadJournal(files_, work_)) groups.push_back(record.group);
+  EXPECT_EQ(groups, (std::vector<std::string>{"1", "1", "1", "4", "4", ""}));
+
+  RecordingHost host;
+  ASSERT_EQ(Undo(host), UndoResult::kRan);
+  EXPECT_EQ(TreeOf(photos_), before);
+  EXPECT_EQ(host.listing, HostLines("20230403_110000.jpg -> lone.jpg\n"
+                                    "20230402_100000.jpg -> IMG_0002.jpg\n"
+                                    "  20230402_100000.NEF -> IMG_0002.NEF\n"
+                                    "20230401_091530.JPG -> IMG_0001.JPG\n"
+                                    "  20230401_091530.CR2 -> IMG_0001.CR2\n"
+                                    "  20230401_091530.JPG.xmp -> IMG_0001.JPG.xmp\n"));
+  EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(6, 0)});
+  EXPECT_FALSE(HasBatchToUndo(files_, work_));
+}
+
+// Whatever keeps one file of a group from being taken back keeps the whole group where it is,
+// and the photo is reported with the reason; a sound group beside them is taken back.
+TEST_F(UndoTest, AGroupThatCannotBeTakenBackWholeIsLeftWhole) {
+  struct Row {
+    const char* photo;
+    const char* date;
+    const char* newName;  // of the photo, without its extension
+    EntryOutcome reason;
+  };
+  const Row rows[] = {
+      {"edited", "2001:01:01 01:01:01", "20010101_010101", EntryOutcome::kEdited},
+      {"gone", "2002:02:02 02:02:02", "20020202_020202", EntryOutcome::kGone},
+      {"photoname", "2003:03:03 03:03:03", "20030303_030303", EntryOutcome::kNameTaken},
+      {"rawname", "2004:04:04 04:04:04", "20040404_040404", EntryOutcome::kCompanionNotRenamed},
+      {"rawedited", "2005:05:05 05:05:05", "20050505_050505", EntryOutcome::kCompanionNotRenamed},
+      {"rawgone", "2006:06:06 06:06:06", "20060606_060606", EntryOutcome::kCompanionNotRenamed},
+  };
+  for (const Row& row : rows) {
+    AddPhoto(std::string(row.photo) + ".jpg", row.date);
+    AddOther(std::string(row.photo) + ".CR2");
+    AddOther(std::string(row.photo) + ".xmp");
+  }
+  AddPhoto("sound.jpg", "2007:07:07 07:07:07");
+  AddOther("sound.CR2");
+  RenameAll(true);
+
+  Append("20010101_010101.jpg", "more");
+  ASSERT_EQ(std::remove(Photo("20020202_020202.jpg").c_str()), 0);
+  WriteFile(Photo("photoname.jpg"), "a new photo");
+  WriteFile(Photo("rawname.CR2"), "a new raw");
+  Append("20050505_050505.CR2", "more");
+  ASSERT_EQ(std::remove(Photo("20060606_060606.CR2").c_str()), 0);
+  const Tree broken = TreeOf(photos_);
+
+  RecordingHost host;
+  Undo(host);
+  std::map<std::string, EntryOutcome> reasons;
+  for (const NotRenamed& entry : undoBatch_.notRenamed) reasons[entry.sourcePath] = entry.reason;
+  std::map<std::string, EntryOutcome> expected;
+  for (const Row& row : rows) expected[Photo(std::string(row.newName) + ".jpg")] = row.reason;
+  EXPECT_EQ(reasons, expected);
+  // Nothing of a broken group moved; the sound group is back under its old names.
+  Tree after = broken;
+  after.erase("20070707_070707.jpg");
+  after.erase("20070707_070707.CR2");
+  after["sound.jpg"] = broken.at("20070707_070707.jpg");
+  after["sound.CR2"] = broken.at("20070707_070707.CR2");
+  EXPECT_EQ(TreeOf(photos_), after);
+  EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(2, 18)});
+}
+
+// A reverse rename of a group that fails part-way puts back what it had taken back.
+TEST_F(UndoTest, AGroupWhoseUndoFailsPartWayIsPutBack) {
+  AddPhoto("IMG_0001.JPG", "2023:04:01 09:15:30");
+  AddOther("IMG_0001.CR2");  // taken back before the clip
+  AddOther("IMG_0001.MOV");
+  RenameAll(true);
+  const Tree renamed = TreeOf(photos_);
+  files_.Fail(FaultFileSystem::Call::kRenameNoReplace, Photo("20230401_091530.MOV"));
+  RecordingHost host;
+  Undo(host);
+  EXPECT_EQ(TreeOf(photos_), renamed);
+  ASSERT_EQ(undoBatch_.notRenamed.size(), 1u);
+  EXPECT_EQ(undoBatch_.notRenamed[0].reason, EntryOutcome::kCompanionNotRenamed);
+  EXPECT_EQ(undoBatch_.renamedCount, 0);
+}
+
+// A redo of an undone group keeps the group: blocked at one name, none of it is renamed.
+TEST_F(UndoTest, AnUndoOfAGroupIsUndoneAsAGroup) {
+  AddPhoto("IMG_0001.JPG", "2023:04:01 09:15:30");
+  AddOther("IMG_0001.CR2");
+  AddOther("IMG_0001.xmp");
+  RenameAll(true);
+  const Tree renamed = TreeOf(photos_);
+  RecordingHost undo;
+  Undo(undo);
+  const Tree undone = TreeOf(photos_);
+  ASSERT_EQ(ListNames(photos_),
+            (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  const std::vector<JournalBatch> batches = JournalBatches(ReadJournal(files_, work_));
+  ASSERT_EQ(batches.size(), 2u);
+
+  WriteFile(Photo("20230401_091530.xmp"), "in the way");
+  RecordingHost blocked;
+  Undo(blocked, batches[1].id);
+  ASSERT_EQ(undoBatch_.notRenamed.size(), 1u);
+  EXPECT_EQ(undoBatch_.notRenamed[0].sourcePath, Photo("IMG_0001.JPG"));
+  EXPECT_EQ(undoBatch_.notRenamed[0].reason, EntryOutcome::kCompanionNotRenamed);
+  Tree expected = undone;
+  expected["20230401_091530.xmp"] = "in the way";
+  EXPECT_EQ(TreeOf(photos_), expected);
+
+  ASSERT_EQ(std::remove(Photo("20230401_091530.xmp").c_str()), 0);
+  RecordingHost redo;
+  Undo(redo, batches[1].id);
+  EXPECT_EQ(redo.listing, HostLines("IMG_0001.JPG -> 20230401_091530.JPG\n"
+                                    "  IMG_0001.CR2 -> 20230401_091530.CR2\n"
+                                    "  IMG_0001.xmp -> 20230401_091530.xmp\n"));
+  EXPECT_EQ(TreeOf(photos_), renamed);
 }
 
 TEST_F(UndoTest, AStoppedUndoIsFinishedByTheNext) {
