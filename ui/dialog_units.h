@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -41,5 +42,9 @@ bool TextFitsBox(const QLabel* label, int width, int height);
 // left-aligned, to the left when right-aligned, never past minLeft or maxRight. A text that fits
 // keeps the template's box.
 void FitStaticText(QLabel* label, int minLeft, int maxRight);
+
+// A push button, radio button or check box whose text does not fit the room its style leaves
+// for it in the template box is widened to the right just enough, never past maxRight.
+void FitButtonText(QAbstractButton* button, int maxRight);
 
 }  // namespace tokivo::ui

@@ -1,6 +1,7 @@
 // The base of the window's dialogs.
 #include "ui/template_dialog.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,8 +70,14 @@ void TemplateDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
     // A control sees its keys before the dialog does; the arrow keys are taken on their way.
+    // A face wider than the template's would cut a button's text: it takes the room it needs,
+    // within the dialog's right margin.
+    const int maxRight = width() - 1 - DialogUnitsToPixels(units_, 0, 0, 7, 0).width();
     for (QWidget* control : Controls(this)) {
       control->installEventFilter(this);
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        FitButtonText(button, maxRight);
+      }
     }
     OnInitDialog();
   }

@@ -192,5 +192,21 @@ TEST(DialogUnitsTest, TemplateFontWritesJapanese) {
   }
 }
 
+// The template faces come out as IPA P Gothic, the proportional gothic nearest to them, under a
+// Japanese locale as well: there the font list knows it as "IPA Pゴシック", and another Japanese
+// face (Droid Sans Fallback, wider) must not be taken in its place.
+TEST(DialogUnitsTest, TemplateFontFindsIpaPGothicWhateverTheLocale) {
+  const QStringList names{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")};
+  const QStringList installed = QFontDatabase::families();
+  if (!installed.contains(names[0]) && !installed.contains(names[1])) {
+    GTEST_SKIP() << "IPA P Gothic is not installed (scripts/bootstrap installs it)";
+  }
+  for (const char* face : {"MS UI Gothic", "MS Shell Dlg"}) {
+    SCOPED_TRACE(face);
+    const QFontInfo info(TemplateFont(QString::fromLatin1(face), 9));
+    EXPECT_TRUE(names.contains(info.family())) << info.family().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tokivo::ui

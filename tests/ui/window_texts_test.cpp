@@ -6,8 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextLayout>
 #include <functional>
 #include <memory>
@@ -103,6 +107,34 @@ TEST(WindowTextsTest, StaticTextsShowWholeWithinTheMargins) {
           << "a line left below the box";
       EXPECT_GE(label->geometry().left(), margins.left());
       EXPECT_LE(label->geometry().right(), margins.right());
+    }
+  }
+}
+
+// The radio buttons, check boxes and push buttons show their texts whole in their template boxes:
+// a face wider than the template's cuts the last characters off ("枝番アルファベ").
+TEST(WindowTextsTest, ButtonTextsShowWhole) {
+  const std::function<std::unique_ptr<TemplateDialog>()> makers[] = {
+      [] { return std::make_unique<CTokivoDlg>(); },
+      [] { return std::make_unique<CRenameConfDlg>(); },
+      [] { return std::make_unique<CAboutDlg>(); },
+      [] { return std::make_unique<COptionsDlg>(nullptr, PhotoOptions{}); },
+  };
+  for (const auto& make : makers) {
+    std::unique_ptr<TemplateDialog> dialog = make();
+    dialog->show();
+    SCOPED_TRACE(dialog->windowTitle().toStdString());
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+      SCOPED_TRACE(button->text().toStdString());
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QStyle::SubElement contents =
+          qobject_cast<QRadioButton*>(button) != nullptr ? QStyle::SE_RadioButtonContents
+          : qobject_cast<QCheckBox*>(button) != nullptr  ? QStyle::SE_CheckBoxContents
+                                                         : QStyle::SE_PushButtonContents;
+      const QRect room = button->style()->subElementRect(contents, &option, button);
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width()) << "cut";
     }
   }
 }
