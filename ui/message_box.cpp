@@ -3,10 +3,15 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -59,6 +64,42 @@ class LineKeepingMessageBox : public QMessageBox {
   }
 };
 
+// The application's style with its standard icons looked up once. The toolkit looks a box's icon
+// and its buttons' icons up in the icon theme anew for every box, thousands of file look-ups
+// (dialog-warning, dialog-ok… in every size folder of every theme) before each question.
+class StandardIconsOnce : public QProxyStyle {
+ public:
+  // No base style given: the application's, whichever it is.
+  StandardIconsOnce() { setParent(qApp); }
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (option != nullptr) {
+      return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    auto known = icons_.constFind(icon);
+    if (known == icons_.constEnd()) {
+      known = icons_.insert(icon, QProxyStyle::standardIcon(icon, nullptr, widget));
+    }
+    return *known;
+  }
+
+ private:
+  mutable QHash<StandardPixmap, QIcon> icons_;
+};
+
+// Gives the box and its row of buttons the style that looks the icons up once.
+void LoadIconsOnce(QMessageBox& box) {
+  static QPointer<StandardIconsOnce> style;
+  if (style.isNull()) {
+    style = new StandardIconsOnce;
+  }
+  box.setStyle(style);
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+    buttons->setStyle(style);
+  }
+}
+
 }  // namespace
 
 QString ApplicationTitle() {
@@ -67,6 +108,7 @@ QString ApplicationTitle() {
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind) {
   LineKeepingMessageBox box(parent);
+  LoadIconsOnce(box);
   box.setWindowTitle(ApplicationTitle());
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
