@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QString>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -36,6 +38,38 @@ std::vector<QWidget*> Controls(const QWidget* dialog) {
 bool WantsArrowKeys(const QWidget* control) {
   return qobject_cast<const QAbstractScrollArea*>(control) != nullptr ||
          qobject_cast<const QLineEdit*>(control) != nullptr;
+}
+
+// Moves a window so that its frame lies on its screen's free area; one larger than the area keeps
+// its title bar and left edge on it. Before the window manager has told the frame, a title bar of
+// the style's height is counted above the window.
+void KeepFrameOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  QRect frame = window->frameGeometry();
+  if (frame.top() >= window->geometry().top()) {
+    frame.setTop(frame.top() - window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  }
+  int dx = 0;
+  int dy = 0;
+  if (frame.right() > area.right()) {
+    dx = area.right() - frame.right();
+  }
+  if (frame.left() + dx < area.left()) {
+    dx = area.left() - frame.left();
+  }
+  if (frame.bottom() > area.bottom()) {
+    dy = area.bottom() - frame.bottom();
+  }
+  if (frame.top() + dy < area.top()) {
+    dy = area.top() - frame.top();
+  }
+  if (dx != 0 || dy != 0) {
+    window->move(window->pos() + QPoint(dx, dy));
+  }
 }
 
 }  // namespace
@@ -82,6 +116,21 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     OnInitDialog();
   }
   QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    KeepFrameOnScreen(this);
+  }
+}
+
+bool TemplateDialog::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  // The window manager tells the frame's size once the window is on the screen: the dialog is
+  // brought onto the screen again by it, once.
+  if (event->type() == QEvent::Move && isVisible() && !frameChecked_ &&
+      frameGeometry() != geometry()) {
+    frameChecked_ = true;
+    KeepFrameOnScreen(this);
+  }
+  return handled;
 }
 
 QWidget* TemplateDialog::NextInGroup(QWidget* from, bool forward) const {

@@ -54,13 +54,16 @@ class TemplateDialog : public QDialog {
   // previous) one round the group that can take the focus; nothing when there is none.
   QWidget* NextInGroup(QWidget* from, bool forward) const;
 
+  // Opening on the screen: the whole frame, title bar included, lies on the screen's free area.
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   DialogBaseUnits units_;
   bool initialised_ = false;
   bool guarded_ = false;
+  bool frameChecked_ = false;
 };
 
 }  // namespace tokivo::ui

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -183,6 +184,40 @@ TEST(WindowTextsTest, MessageBoxesBreakTheirTextsOnlyAtTheirLineBreaks) {
     }
     EXPECT_EQ(lines, text.split(u'\n')) << "broken elsewhere than at the text's line breaks";
     EXPECT_TRUE(boxArea.contains(labelArea)) << "the text lies inside its box";
+  }
+}
+
+// Every window opens with its whole frame, title bar included, on the screen (ctest runs this
+// again at 2 times on a screen of 1600 x 1000 pixels with fonts at 192 dots per inch, where the main
+// dialog is taller than the screen); one larger than the screen keeps its title bar and left edge
+// on it.
+TEST(WindowPlacementTest, WindowsOpenWithTheirFramesOnTheScreen) {
+  CTokivoDlg owner;
+  owner.show();
+  const std::function<std::unique_ptr<QWidget>()> makers[] = {
+      [] { return std::make_unique<CTokivoDlg>(); },
+      [&] { return std::make_unique<CRenameConfDlg>(&owner); },
+      [&] { return std::make_unique<CAboutDlg>(&owner); },
+      [&] { return std::make_unique<COptionsDlg>(&owner, PhotoOptions{}); },
+  };
+  for (const auto& make : makers) {
+    std::unique_ptr<QWidget> window = make();
+    window->show();
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    const QRect screen = window->screen()->availableGeometry();
+    QRect frame = window->frameGeometry();
+    // Where the platform does not tell the frame, a title bar of the style's height is counted.
+    if (frame.top() >= window->geometry().top()) {
+      frame.setTop(frame.top() - window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    EXPECT_GE(frame.top(), screen.top()) << "the title bar above the screen";
+    EXPECT_GE(frame.left(), screen.left());
+    if (frame.width() <= screen.width()) {
+      EXPECT_LE(frame.right(), screen.right());
+    }
+    if (frame.height() <= screen.height()) {
+      EXPECT_LE(frame.bottom(), screen.bottom());
+    }
   }
 }
 
