@@ -188,9 +188,9 @@ TEST(WindowTextsTest, MessageBoxesBreakTheirTextsOnlyAtTheirLineBreaks) {
 }
 
 // Every window opens with its whole frame, title bar included, on the screen (ctest runs this
-// again at 2 times on a screen of 1600 x 1000 pixels with fonts at 192 dots per inch, where the main
-// dialog is taller than the screen); one larger than the screen keeps its title bar and left edge
-// on it.
+// again at 2 times on a screen of 1600 x 1000 pixels with fonts at 192 dots per inch, where the
+// main dialog is taller than the screen); one larger than the screen keeps its title bar and left
+// edge on it.
 TEST(WindowPlacementTest, WindowsOpenWithTheirFramesOnTheScreen) {
   CTokivoDlg owner;
   owner.show();
