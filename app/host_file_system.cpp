@@ -1,4 +1,4 @@
-// The engine's file system on this host: the platform's calls, their results in the engine's
+// The engine's file system on this host: the platform's calls, and the local time in the engine's
 // terms.
 #include "app/host_file_system.h"
 
@@ -9,33 +9,16 @@ namespace tokivo {
 
 namespace {
 
-FileIdentity IdentityFrom(const FileId& id) {
-  FileIdentity identity;
-  identity.volume = id.volume;
-  identity.index = id.index;
-  identity.indexLasts = id.indexLasts;
-  identity.size = id.size;
-  identity.modifiedNanoseconds = id.modifiedNanoseconds;
-  return identity;
-}
-
-NameKind KindFrom(FileKind kind) {
-  switch (kind) {
-    case FileKind::kMissing:
-      return NameKind::kMissing;
-    case FileKind::kFile:
-      return NameKind::kFile;
-    case FileKind::kFolder:
-      return NameKind::kFolder;
-    case FileKind::kLink:
-      return NameKind::kLink;
-    case FileKind::kOther:
-      return NameKind::kOther;
-    case FileKind::kUnreadable:
-      break;
+class HostHeadReader final : public FileSystem::HeadReader {
+ public:
+  std::optional<FileIdentity> Open(const std::string& path) override { return reader_.Open(path); }
+  std::size_t ReadUpTo(char* buffer, std::size_t end) override {
+    return reader_.ReadUpTo(buffer, end);
   }
-  return NameKind::kUnreadable;
-}
+
+ private:
+  FileHeadReader reader_;
+};
 
 }  // namespace
 
@@ -44,15 +27,11 @@ bool HostFileSystem::IsFolderOrUnreadable(const std::string& path) {
 }
 
 std::optional<FileIdentity> HostFileSystem::IdentityOf(const std::string& path) {
-  const std::optional<FileId> id = tokivo::IdentityOf(path);
-  if (!id) return std::nullopt;
-  return IdentityFrom(*id);
+  return tokivo::IdentityOf(path);
 }
 
 NameStatus HostFileSystem::StatusOfName(const std::string& path) {
-  const FileStatus status = tokivo::StatusOfName(path);
-  return NameStatus{KindFrom(status.kind), IdentityFrom(status.identity), status.size,
-                    status.modified};
+  return tokivo::StatusOfName(path);
 }
 
 bool HostFileSystem::ListFolder(
@@ -61,24 +40,12 @@ bool HostFileSystem::ListFolder(
   return tokivo::ListFolder(path, onEntry);
 }
 
-std::optional<FileHead> HostFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                     std::size_t size, EnoughBytes enough) {
-  FileId id;
-  const std::optional<std::size_t> bytes = tokivo::ReadFileHead(path, buffer, size, &id, enough);
-  if (!bytes) return std::nullopt;
-  return FileHead{*bytes, IdentityFrom(id)};
+std::unique_ptr<FileSystem::HeadReader> HostFileSystem::NewHeadReader() {
+  return std::make_unique<HostHeadReader>();
 }
 
 AppendOutcome HostFileSystem::AppendLine(const std::string& path, std::string_view line) {
-  switch (tokivo::AppendLine(path, line)) {
-    case AppendResult::kWritten:
-      return AppendOutcome::kWritten;
-    case AppendResult::kCannotOpen:
-      return AppendOutcome::kCannotOpen;
-    case AppendResult::kNotWritten:
-      break;
-  }
-  return AppendOutcome::kNotWritten;
+  return tokivo::AppendLine(path, line);
 }
 
 std::optional<std::string> HostFileSystem::ReadWholeFile(const std::string& path) {
@@ -92,23 +59,7 @@ bool HostFileSystem::DropFileStart(
 
 RenameOutcome HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to,
                                               std::string& keptAs) {
-  switch (tokivo::RenameNoReplace(from, to, &keptAs)) {
-    case RenameResult::kRenamed:
-      return RenameOutcome::kRenamed;
-    case RenameResult::kNameTaken:
-      return RenameOutcome::kNameTaken;
-    case RenameResult::kSourceGone:
-      return RenameOutcome::kSourceGone;
-    case RenameResult::kNameLeftTwice:
-      return RenameOutcome::kNameLeftTwice;
-    case RenameResult::kChanged:
-      return RenameOutcome::kChanged;
-    case RenameResult::kKeptAside:
-      return RenameOutcome::kKeptAside;
-    case RenameResult::kFailed:
-      break;
-  }
-  return RenameOutcome::kFailed;
+  return tokivo::RenameNoReplace(from, to, &keptAs);
 }
 
 LocalTime HostFileSystem::Now() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/date_stamp.h"
+#include "engine/date_text.h"
 
 namespace tokivo {
 

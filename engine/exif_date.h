@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/date_stamp.h"
+#include "engine/date_text.h"
 
 namespace tokivo {
 

@@ -6,14 +6,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_types.h"
 
 namespace tokivo {
 
 // Says whether the first bytes of a file already decide what the reader wants of it.
 using EnoughBytes = bool (*)(const char* bytes, std::size_t count);
+
+// The first request of a read that `EnoughBytes` may end early: a camera's dates stand in its
+// first few hundred bytes.
+inline constexpr std::size_t kFirstRequestBytes = 4096;
 
 // The local time as the rename log writes it.
 struct LocalTime {
@@ -25,66 +32,10 @@ struct LocalTime {
   int second = 0;  // 0 to 60
 };
 
-// A file's identity: device and inode, or volume serial number and file index. Two names with
-// one identity name the same file. Where the file system's index numbers do not last (FAT, exFAT,
-// FUSE mounts: a number may change while the file does not), the file is known instead by its
-// size, its modification time and the bytes the scan read of it.
-struct FileIdentity {
-  uint64_t volume = 0;
-  uint64_t index = 0;
-  bool indexLasts = true;
-  uint64_t size = 0;
-  int64_t modifiedNanoseconds = 0;
-  uint64_t contentHash = 0;      // of the bytes the scan read, where index numbers do not last
-  std::size_t contentBytes = 0;  // how many bytes the scan read and the hash covers
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// Whether what stands at a name now is the file that stood there before, by what the file system
-// can vouch for: the volume and index where index numbers last, else the volume, size and
-// modification time.
-inline bool SameFileAsBefore(const FileIdentity& before, const FileIdentity& now) {
-  if (before.indexLasts && now.indexLasts) {
-    return now.volume == before.volume && now.index == before.index;
-  }
-  return now.volume == before.volume && now.size == before.size &&
-         now.modifiedNanoseconds == before.modifiedNanoseconds;
-}
-
-// The hash of a file's head that stands for its bytes (64-bit FNV-1a).
-inline uint64_t ContentHash(const char* bytes, std::size_t count) {
-  uint64_t hash = 14695981039346656037ull;
-  for (std::size_t i = 0; i < count; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-  }
-  return hash;
-}
-
-// What stands at a name, a symbolic link not followed.
-enum class NameKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
-struct NameStatus {
-  NameKind kind = NameKind::kUnreadable;
-  FileIdentity identity;  // of the name itself (a link's own)
-  uint64_t size = 0;      // in bytes
-  int64_t modified = 0;   // last write, in the host's own units
-};
-
 // A file's head as the scan reads it.
 struct FileHead {
   std::size_t bytes = 0;  // read into the caller's buffer
   FileIdentity identity;  // of the file that was read
-};
-
-enum class AppendOutcome { kWritten, kCannotOpen, kNotWritten };
-
-enum class RenameOutcome {
-  kRenamed,
-  kNameTaken,      // a file of the new name exists; nothing changed
-  kSourceGone,     // nothing stands at the old name
-  kNameLeftTwice,  // renamed, but the file also stands whole under a second name (`keptAs`)
-  kChanged,        // another file stood at the old name: nothing changed
-  kKeptAside,      // not renamed, and not put back: the file stands at `keptAs`
-  kFailed,         // not renamed, for another reason
 };
 
 class FileSystem {
@@ -108,12 +59,25 @@ class FileSystem {
       const std::string& path,
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) = 0;
 
-  // Reads up to `size` bytes from the start of the file with one read request (a read error counts
-  // as the end of the file); nothing when it cannot be opened. With `enough` given, the first few
-  // thousand bytes are read first, and the rest only when the file goes on and `enough` says they
-  // do not suffice. May be called from several threads at once.
-  virtual std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer,
-                                               std::size_t size, EnoughBytes enough) = 0;
+  // Reads the first bytes of files, one file after another, for one thread at a time. It may keep
+  // the folder of the last file open, so that the next file of that folder opens by its name.
+  class HeadReader {
+   public:
+    virtual ~HeadReader() = default;
+    // Opens the file to read from its start (the one open before is closed): its identity, or
+    // nothing when it cannot be opened. Never blocks on a fifo or a device.
+    virtual std::optional<FileIdentity> Open(const std::string& path) = 0;
+    // Reads on from the bytes already in `buffer` until `end` bytes are in, the file ends or a
+    // read fails (which counts as the end); returns how many bytes are in the buffer.
+    virtual std::size_t ReadUpTo(char* buffer, std::size_t end) = 0;
+  };
+  // May be called from several threads at once; each reader stays on one thread.
+  virtual std::unique_ptr<HeadReader> NewHeadReader() = 0;
+
+  // Reads up to `size` bytes from the start of the file, as ReadFileHead below with a reader of its
+  // own.
+  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
+                                       EnoughBytes enough);
 
   // Appends one line, whole or not at all, creating the file when missing.
   virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;
@@ -139,5 +103,12 @@ class FileSystem {
   // The local time now.
   virtual LocalTime Now() = 0;
 };
+
+// Reads up to `size` bytes from the start of the file into `buffer`, as one request would (a read
+// error counts as the end of the file); nothing when it cannot be opened. With `enough` given, the
+// first kFirstRequestBytes are read first, and the rest only when the file goes on and `enough`
+// says that they do not suffice.
+std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::string& path,
+                                     char* buffer, std::size_t size, EnoughBytes enough);
 
 }  // namespace tokivo

@@ -1,21 +1,19 @@
-// The read-ahead of file heads: entries are taken in order by whichever reader is free; entry i
-// reads into window i % slots once the scan has given back entry i - slots, so at most `slots`
-// heads are held and the scan meets them in its own order.
+// The read-ahead of file heads: readers take the entries in order, one at a time, whichever is
+// free; each reads a head into its own window, looks at it and puts the findings in the place of
+// that entry; the scan takes the findings in its own order, as many at once as are ready. One lock
+// guards the hand-over: a reader takes it once per file, the scan once per run, and each side
+// sleeps only when it has nothing to do and is woken only when the other side is waiting for it.
 #include "engine/read_ahead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <system_error>
 #include <utility>
 
-#include "engine/date_stamp.h"
-
 namespace tokivo {
 
 namespace {
-
-// Looks this many times before a wait sleeps.
-constexpr int kLooksBeforeSleep = 64;
 
 // How often a waiting scan asks whether to stop: a stop is seen well within a second.
 constexpr std::chrono::milliseconds kWaitTick{50};
@@ -23,105 +21,83 @@ constexpr std::chrono::milliseconds kWaitTick{50};
 // How long a stopped scan waits for the reads in flight before it leaves them behind.
 constexpr std::chrono::milliseconds kAbandonAfter{300};
 
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
 std::atomic<int> readersRunning{0};
 
 }  // namespace
 
-void HeadReadAhead::Mark::Set(std::size_t value) {
-  value_.store(value, std::memory_order_seq_cst);
-  // A waiter counts itself among the sleepers before its last look at the number: it sees the new
-  // number then, or is counted here and woken.
-  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
-    { const std::lock_guard<std::mutex> lock(mutex_); }
-    changed_.notify_all();
+HeadFindings FindingsOfHead(const std::optional<FileHead>& head, const char* window,
+                            const FindDate& findDate) {
+  HeadFindings findings;
+  if (!head) return findings;
+  findings.file = head->identity;
+  if (!head->identity.indexLasts) {
+    // What stands in for the index at the rename's check: the bytes read, whatever ended the read.
+    findings.file->contentHash = ContentHash(window, head->bytes);
+    findings.file->contentBytes = head->bytes;
   }
-}
-
-std::optional<std::size_t> HeadReadAhead::Mark::WaitFor(std::size_t wanted,
-                                                        const std::function<bool()>* whileWaiting) {
-  const auto arrived = [wanted](std::size_t value) { return value == wanted || value == kStopped; };
-  for (int look = 0; look < kLooksBeforeSleep; ++look) {
-    const std::size_t value = value_.load(std::memory_order_acquire);
-    if (arrived(value)) return value;
-    std::this_thread::yield();
-  }
-  std::unique_lock<std::mutex> lock(mutex_);
-  sleepers_.fetch_add(1, std::memory_order_seq_cst);
-  std::size_t value = value_.load(std::memory_order_seq_cst);
-  while (!arrived(value)) {
-    if (whileWaiting == nullptr || !*whileWaiting) {
-      changed_.wait(lock);
-    } else if (changed_.wait_for(lock, kWaitTick) == std::cv_status::timeout) {
-      lock.unlock();
-      const bool stop = (*whileWaiting)();
-      lock.lock();
-      if (stop) {
-        sleepers_.fetch_sub(1, std::memory_order_relaxed);
-        return std::nullopt;
-      }
-    }
-    value = value_.load(std::memory_order_seq_cst);
-  }
-  sleepers_.fetch_sub(1, std::memory_order_relaxed);
-  return value;
+  findings.date = findDate(window, head->bytes);
+  return findings;
 }
 
 HeadReadAhead::Shared::Shared(FileSystem& files, std::span<const RenameEntry> entries,
-                              std::size_t slotCount, EnoughBytes enough)
-    : files(files), enough(enough), slots(slotCount) {
-  paths.reserve(entries.size());
-  for (const RenameEntry& entry : entries) {
-    paths.push_back(entry.sourcePath);
-  }
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    slots[k].window = std::make_unique<char[]>(kReadWindowBytes);
-    slots[k].freeFor.Set(k);
-  }
-}
+                              EnoughBytes enough, FindDate findDate)
+    : files(files),
+      enough(enough),
+      findDate(std::move(findDate)),
+      entries(entries),
+      findings(std::clamp<std::size_t>(entries.size(), 1, kFindingsAhead)),
+      ready(findings.size(), 0) {}
 
 HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
-                             std::size_t inFlight, EnoughBytes enough)
-    : shared_(
-          std::make_shared<Shared>(files, entries, std::max<std::size_t>(inFlight, 1), enough)) {
-  const std::size_t readers = std::min(shared_->slots.size(), entries.size());
+                             std::size_t inFlight, EnoughBytes enough, FindDate findDate)
+    : shared_(std::make_shared<Shared>(files, entries, enough, std::move(findDate))) {
+  const std::size_t readers = std::min(std::max<std::size_t>(inFlight, 1), entries.size());
   readers_.reserve(readers);
   for (std::size_t r = 0; r < readers; ++r) {
     try {
       readersRunning.fetch_add(1);
+      {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        ++shared_->running;
+      }
       try {
         readers_.emplace_back([shared = shared_] {
           ReadUntilDone(shared);
-          {
-            const std::lock_guard<std::mutex> lock(shared->mutex);
-            --shared->running;
-          }
-          shared->ended.notify_all();
           readersRunning.fetch_sub(1);
         });
-        const std::lock_guard<std::mutex> lock(shared_->mutex);
-        ++shared_->running;
       } catch (...) {
+        {
+          const std::lock_guard<std::mutex> lock(shared_->mutex);
+          --shared_->running;
+        }
         readersRunning.fetch_sub(1);
         throw;
       }
     } catch (const std::system_error&) {
       if (readers_.empty()) throw;
-      break;  // fewer readers: fewer reads in flight, the same heads
+      break;  // fewer readers: fewer reads in flight, the same findings
     }
   }
 }
 
 HeadReadAhead::~HeadReadAhead() {
-  for (Slot& slot : shared_->slots) {
-    slot.freeFor.Set(kStopped);
-  }
-  // Every head taken, no read is in flight: each reader ends at its next wait. Stopped earlier, a
-  // reader may be in a read that takes long or never returns: after a short while the readers are
-  // left to end on their own.
-  bool ended = taken_ == shared_->paths.size();
-  if (!ended) {
+  bool ended = false;
+  {
     std::unique_lock<std::mutex> lock(shared_->mutex);
-    ended = shared_->ended.wait_for(lock, kAbandonAfter, [this] { return shared_->running == 0; });
+    shared_->stopped = true;
+    shared_->roomMade.notify_all();
+    // Every head taken, no read is in flight: each reader ends at once. Stopped earlier, a reader
+    // may be in a read that takes long or never returns: after a short while the readers are left
+    // to end on their own.
+    const auto allEnded = [this] { return shared_->running == 0; };
+    if (shared_->taken == shared_->entries.size()) {
+      shared_->ended.wait(lock, allEnded);
+      ended = true;
+    } else {
+      ended = shared_->ended.wait_for(lock, kAbandonAfter, allEnded);
+    }
   }
   for (std::thread& reader : readers_) {
     if (ended) {
@@ -133,40 +109,85 @@ HeadReadAhead::~HeadReadAhead() {
 }
 
 void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
-  // Once the scan is over every window says kStopped, and the reader ends at its next wait.
+  Shared& s = *shared;
+  // Made at the first read: a reader that never reads needs none of them.
+  std::unique_ptr<FileSystem::HeadReader> reader;
+  std::unique_ptr<char[]> window;
+  std::string path;
+  std::exception_ptr pathError;
+  std::size_t done = kNoEntry;
+  HeadFindings findings;
+
+  std::unique_lock<std::mutex> lock(s.mutex);
+  const std::size_t places = s.findings.size();
   for (;;) {
-    const std::size_t i = shared->nextToRead.fetch_add(1, std::memory_order_relaxed);
-    if (i >= shared->paths.size()) return;
-    Slot& slot = shared->slots[i % shared->slots.size()];
-    if (slot.freeFor.WaitFor(i) == kStopped) return;
-    try {
-      slot.head = shared->files.ReadFileHead(shared->paths[i], slot.window.get(), kReadWindowBytes,
-                                             shared->enough);
-      slot.error = nullptr;
-    } catch (...) {
-      slot.head.reset();
-      slot.error = std::current_exception();
+    if (done != kNoEntry) {
+      s.findings[done % places] = std::move(findings);
+      s.ready[done % places] = 1;
+      if (s.scanWaiting && done == s.taken) s.findingsCame.notify_one();
     }
-    slot.holds.Set(i);
+    while (!s.stopped && s.nextToRead < s.entries.size() && s.nextToRead >= s.taken + places) {
+      ++s.readersWaiting;
+      s.roomMade.wait(lock);
+      --s.readersWaiting;
+    }
+    if (s.stopped || s.nextToRead >= s.entries.size()) break;
+    done = s.nextToRead++;
+    // The path is copied while the batch is sure to be there: after a stop it may be gone.
+    try {
+      path = s.entries[done].sourcePath;
+      pathError = nullptr;
+    } catch (...) {
+      pathError = std::current_exception();
+    }
+    lock.unlock();
+    findings = HeadFindings{};
+    try {
+      if (pathError) std::rethrow_exception(pathError);
+      if (!reader) reader = s.files.NewHeadReader();
+      if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
+      findings =
+          FindingsOfHead(ReadFileHead(*reader, path, window.get(), kReadWindowBytes, s.enough),
+                         window.get(), s.findDate);
+    } catch (...) {
+      findings = HeadFindings{};
+      findings.error = std::current_exception();
+    }
+    lock.lock();
   }
+  --s.running;
+  s.ended.notify_all();
 }
 
-std::optional<ReadHead> HeadReadAhead::Take(std::size_t i,
-                                            const std::function<bool()>& whileWaiting) {
-  std::vector<Slot>& slots = shared_->slots;
-  if (i > 0) {
-    // The scan is done with the entry before: its window may take the next head due in it.
-    slots[(i - 1) % slots.size()].freeFor.Set(i - 1 + slots.size());
+bool HeadReadAhead::TakeRun(std::vector<HeadFindings>& run,
+                            const std::function<bool()>& whileWaiting) {
+  Shared& s = *shared_;
+  run.clear();
+  if (s.taken >= s.entries.size()) return false;
+  run.reserve(s.findings.size());
+  std::unique_lock<std::mutex> lock(s.mutex);
+  const std::size_t places = s.findings.size();
+  while (!s.ready[s.taken % places]) {
+    s.scanWaiting = true;
+    if (!whileWaiting) {
+      s.findingsCame.wait(lock);
+    } else if (s.findingsCame.wait_for(lock, kWaitTick) == std::cv_status::timeout) {
+      s.scanWaiting = false;
+      lock.unlock();
+      const bool stop = whileWaiting();
+      lock.lock();
+      if (stop) return false;
+    }
   }
-  Slot& slot = slots[i % slots.size()];
-  if (!slot.holds.WaitFor(i, &whileWaiting)) {
-    return std::nullopt;
-  }
-  taken_ = i + 1;
-  if (slot.error) {
-    std::rethrow_exception(slot.error);
-  }
-  return ReadHead{slot.head, slot.window.get()};
+  s.scanWaiting = false;
+  do {
+    const std::size_t place = s.taken % places;
+    run.push_back(std::move(s.findings[place]));
+    s.ready[place] = 0;
+    ++s.taken;
+  } while (s.taken < s.entries.size() && s.ready[s.taken % places]);
+  if (s.readersWaiting > 0) s.roomMade.notify_all();
+  return true;
 }
 
 int HeadReadAhead::ReadersRunning() { return readersRunning.load(); }

@@ -7,24 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tokivo {
+#include "platform/file_types.h"
 
-// A file's identity as the file system keeps it: device and inode on POSIX, volume serial number
-// and file index on Windows. Two names with one identity name the same file.
-struct FileId {
-  uint64_t volume = 0;
-  uint64_t index = 0;
-  // False on a file system whose index numbers may change while the file does not (FAT, exFAT,
-  // FUSE and SMB mounts on POSIX): there size and modification time say more.
-  bool indexLasts = true;
-  uint64_t size = 0;
-  int64_t modifiedNanoseconds = 0;  // since the epoch
-  friend bool operator==(const FileId&, const FileId&) = default;
-};
+namespace tokivo {
 
 // True when the path is a folder, following symbolic links; a path whose attributes cannot be
 // read counts as a folder too.
@@ -32,18 +22,10 @@ bool IsFolderOrUnreadable(const std::string& path);
 
 // The identity of what the path names, links followed (device and inode, or volume and index,
 // only); nothing when it cannot be read.
-std::optional<FileId> IdentityOf(const std::string& path);
-
-enum class FileKind { kMissing, kFile, kFolder, kLink, kOther, kUnreadable };
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // What stands at the name itself, a symbolic link not followed.
-struct FileStatus {
-  FileKind kind = FileKind::kUnreadable;
-  FileId identity;       // of the name itself (the link's own, for a link)
-  uint64_t size = 0;     // in bytes
-  int64_t modified = 0;  // last write, in the host's own units (nanoseconds, or 100 ns on Windows)
-};
-FileStatus StatusOfName(const std::string& path);
+NameStatus StatusOfName(const std::string& path);
 
 // Calls onEntry(name, isFolder) for every entry of the folder, "." and ".." included: on POSIX in
 // byte order of the names (as a folder lists on Windows, where the system's own order is kept).
@@ -52,29 +34,43 @@ FileStatus StatusOfName(const std::string& path);
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry);
 
-// Says whether the first bytes of a file already decide what the reader wants of it.
-using EnoughBytes = bool (*)(const char* bytes, std::size_t count);
+// Reads the first bytes of files, one file after another, for one thread. It keeps the folder of
+// the last file open, so that the next file of that folder opens by its name alone (not walking
+// the whole path again) and its file system is asked once whether index numbers last there.
+class FileHeadReader {
+ public:
+  FileHeadReader();
+  ~FileHeadReader();
+  FileHeadReader(const FileHeadReader&) = delete;
+  FileHeadReader& operator=(const FileHeadReader&) = delete;
 
-// The first request of a read that `enough` may end early: a camera's dates stand in its first
-// few hundred bytes.
-inline constexpr std::size_t kFirstRequestBytes = 4096;
+  // Opens the file to read from its start, closing the one open before: its identity, or nothing
+  // when it cannot be opened. Never blocks on a fifo or a device.
+  std::optional<FileIdentity> Open(const std::string& path);
+  // Reads on from the bytes already in `buffer` until `end` bytes are in, the file ends or a read
+  // fails (which counts as the end); returns how many bytes are in the buffer. Short reads are
+  // continued; a file that has given all the bytes its size promised is not asked again.
+  std::size_t ReadUpTo(char* buffer, std::size_t end);
 
-// Reads up to `size` bytes from the start of the file into `buffer` with one read request, or,
-// with `enough` given, with two: the first kFirstRequestBytes, then the rest only when the file
-// goes on and `enough` says the first bytes do not suffice. Returns the number of bytes read (a
-// read error counts as the end of the file), or nothing when the file cannot be opened;
-// `identity`, when given, gets the identity of the file that was read. Never blocks on a fifo or
-// a device.
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity = nullptr, EnoughBytes enough = nullptr);
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
-enum class AppendResult { kWritten, kCannotOpen, kNotWritten };
+// Reads up to `size` bytes from the start of the file into `buffer`; the number read, or nothing
+// when the file cannot be opened.
+inline std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer,
+                                               std::size_t size) {
+  FileHeadReader reader;
+  if (!reader.Open(path)) return std::nullopt;
+  return reader.ReadUpTo(buffer, size);
+}
 
 // Appends one line to the file, creating it when missing (for its owner alone: a log lists private
 // paths): whole or not at all. The append holds an
 // advisory lock on the file, so that two programs appending at once never mix their lines, and a
 // short or failed write is undone back to the line's own start.
-AppendResult AppendLine(const std::string& path, std::string_view line);
+AppendOutcome AppendLine(const std::string& path, std::string_view line);
 
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
@@ -85,16 +81,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 bool DropFileStart(const std::string& path,
                    const std::function<std::size_t(std::string_view text)>& bytesToDrop);
 
-enum class RenameResult {
-  kRenamed,
-  kNameTaken,      // a file of the new name exists; nothing changed
-  kSourceGone,     // nothing stands at the old name
-  kNameLeftTwice,  // renamed, but a second name could not be removed: `keptAs` tells it
-  kChanged,        // another file stood at the old name when it was moved: put back, not renamed
-  kKeptAside,      // not renamed, and could not be put back: the file is at `keptAs`
-  kFailed,         // not renamed, for another reason
-};
-
 // Renames `from` to `to` unless a file of the name `to` exists: an existing file is never
 // replaced, and no step ever removes a name it did not create. Where the file system rejects the
 // no-replace flag, the file first moves to a private name of its own beside it (so that no step
@@ -103,8 +89,8 @@ enum class RenameResult {
 // removed; where it has no hard links either, an empty reservation made with an exclusive create
 // is renamed over (see the comment in the seat for the one race that remains there). A file that
 // cannot be put back or whose private name cannot go is named in `keptAs`.
-RenameResult RenameNoReplace(const std::string& from, const std::string& to,
-                             std::string* keptAs = nullptr);
+RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                              std::string* keptAs = nullptr);
 
 // Writes the file anew with exactly these bytes (created, or truncated and rewritten). False when
 // it cannot be opened for writing or the bytes could not all be written.

@@ -54,8 +54,8 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-FileId IdOf(const struct stat& status) {
-  return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+FileIdentity IdOf(const struct stat& status) {
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
 // File systems whose inode numbers may change while the file does not: the kernel's FAT and exFAT
@@ -75,8 +75,8 @@ bool IndexLastsOn(const struct statfs& system) {
 }
 
 // The identity, with what stands in for the inode where inode numbers do not last.
-FileId FullIdOf(const struct stat& status, bool indexLasts) {
-  FileId id = IdOf(status);
+FileIdentity FullIdOf(const struct stat& status, bool indexLasts) {
+  FileIdentity id = IdOf(status);
   id.indexLasts = indexLasts;
   id.size = static_cast<uint64_t>(status.st_size);
   id.modifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
@@ -93,8 +93,8 @@ bool IndexLastsAt(const std::string& path) {
 // size and modification time.
 bool SameFile(const struct stat& a, const struct stat& b, bool indexLasts) {
   if (indexLasts) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  const FileId first = FullIdOf(a, false);
-  const FileId second = FullIdOf(b, false);
+  const FileIdentity first = FullIdOf(a, false);
+  const FileIdentity second = FullIdOf(b, false);
   return first.volume == second.volume && first.size == second.size &&
          first.modifiedNanoseconds == second.modifiedNanoseconds;
 }
@@ -112,13 +112,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // What a failed rename step means, from its errno; the old name is looked at when the error could
 // be its absence.
-RenameResult ClassifyRenameError(int error, const std::string& from) {
-  if (error == EEXIST || error == ENOTEMPTY) return RenameResult::kNameTaken;
+RenameOutcome ClassifyRenameError(int error, const std::string& from) {
+  if (error == EEXIST || error == ENOTEMPTY) return RenameOutcome::kNameTaken;
   struct stat status {};
   if (error == ENOENT && lstat(from.c_str(), &status) != 0 && errno == ENOENT) {
-    return RenameResult::kSourceGone;
+    return RenameOutcome::kSourceGone;
   }
-  return RenameResult::kFailed;
+  return RenameOutcome::kFailed;
 }
 
 // The file system does not know the no-replace flag.
@@ -140,14 +140,14 @@ bool IsLinkRejected(int error) {
 // at that name in the instant between the create and the rename has that file replaced. It needs
 // someone removing a file they did not make, on a file system without hard links or the
 // no-replace flag; no portable call closes it there.
-RenameResult RenameOverReservation(const std::string& from, const std::string& to) {
+RenameOutcome RenameOverReservation(const std::string& from, const std::string& to) {
   const RenameSystemCalls& calls = RenameCalls();
   const int fd = calls.open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return ClassifyRenameError(errno, from);
   struct stat made {};
   const bool known = fstat(fd, &made) == 0;
   close(fd);
-  if (calls.rename(from.c_str(), to.c_str()) == 0) return RenameResult::kRenamed;
+  if (calls.rename(from.c_str(), to.c_str()) == 0) return RenameOutcome::kRenamed;
   const int error = errno;
   struct stat now {};
   if (known && lstat(to.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_size == 0 &&
@@ -186,7 +186,7 @@ bool PutBack(const std::string& privateName, const std::string& from) {
     return calls.unlink(privateName.c_str()) == 0;
   }
   return IsLinkRejected(errno) &&
-         RenameOverReservation(privateName, from) == RenameResult::kRenamed;
+         RenameOverReservation(privateName, from) == RenameOutcome::kRenamed;
 }
 
 // The rename where the file system rejects the no-replace flag. The file first moves to a private
@@ -196,40 +196,40 @@ bool PutBack(const std::string& privateName, const std::string& from) {
 // on a taken name) and the private name goes, or, without hard links, it is renamed over a
 // reservation. A file that is not renamed goes back under its old name, never replacing a file
 // that has taken that name since: then it stays at its private name, told in `keptAs`.
-RenameResult RenameThroughPrivateName(const std::string& from, const std::string& to,
-                                      std::string& keptAs) {
+RenameOutcome RenameThroughPrivateName(const std::string& from, const std::string& to,
+                                       std::string& keptAs) {
   const RenameSystemCalls& calls = RenameCalls();
   struct stat before {};
   if (lstat(from.c_str(), &before) != 0) return ClassifyRenameError(errno, from);
   struct stat taken {};
-  if (lstat(to.c_str(), &taken) == 0) return RenameResult::kNameTaken;  // nothing moved for it
+  if (lstat(to.c_str(), &taken) == 0) return RenameOutcome::kNameTaken;  // nothing moved for it
   const std::string privateName = PrivateNameBeside(from);
-  if (privateName.empty()) return RenameResult::kFailed;
+  if (privateName.empty()) return RenameOutcome::kFailed;
   const bool indexLasts = IndexLastsAt(from);
   if (calls.rename(from.c_str(), privateName.c_str()) != 0) {
     return ClassifyRenameError(errno, from);
   }
-  const auto putBack = [&](RenameResult result) {
+  const auto putBack = [&](RenameOutcome result) {
     if (PutBack(privateName, from)) return result;
     keptAs = privateName;
-    return RenameResult::kKeptAside;
+    return RenameOutcome::kKeptAside;
   };
   struct stat moved {};
   if (lstat(privateName.c_str(), &moved) != 0 || !SameFile(before, moved, indexLasts)) {
-    return putBack(RenameResult::kChanged);
+    return putBack(RenameOutcome::kChanged);
   }
   if (calls.link(privateName.c_str(), to.c_str()) == 0) {
-    if (calls.unlink(privateName.c_str()) == 0) return RenameResult::kRenamed;
+    if (calls.unlink(privateName.c_str()) == 0) return RenameOutcome::kRenamed;
     keptAs = privateName;  // renamed, and the private name stays too
-    return RenameResult::kNameLeftTwice;
+    return RenameOutcome::kNameLeftTwice;
   }
   const int linkError = errno;
   if (!IsLinkRejected(linkError)) {
-    return putBack(linkError == EEXIST ? RenameResult::kNameTaken : RenameResult::kFailed);
+    return putBack(linkError == EEXIST ? RenameOutcome::kNameTaken : RenameOutcome::kFailed);
   }
-  const RenameResult result = RenameOverReservation(privateName, to);
-  if (result == RenameResult::kRenamed) return result;
-  return putBack(result == RenameResult::kNameTaken ? result : RenameResult::kFailed);
+  const RenameOutcome result = RenameOverReservation(privateName, to);
+  if (result == RenameOutcome::kRenamed) return result;
+  return putBack(result == RenameOutcome::kNameTaken ? result : RenameOutcome::kFailed);
 }
 
 }  // namespace
@@ -240,29 +240,29 @@ bool IsFolderOrUnreadable(const std::string& path) {
   return S_ISDIR(status.st_mode);
 }
 
-std::optional<FileId> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
   return IdOf(status);
 }
 
-FileStatus StatusOfName(const std::string& path) {
+NameStatus StatusOfName(const std::string& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) {
-    return FileStatus{
-        errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kUnreadable, {}};
+    return NameStatus{
+        errno == ENOENT || errno == ENOTDIR ? NameKind::kMissing : NameKind::kUnreadable, {}};
   }
-  FileKind kind = FileKind::kOther;
+  NameKind kind = NameKind::kOther;
   if (S_ISREG(status.st_mode)) {
-    kind = FileKind::kFile;
+    kind = NameKind::kFile;
   } else if (S_ISDIR(status.st_mode)) {
-    kind = FileKind::kFolder;
+    kind = NameKind::kFolder;
   } else if (S_ISLNK(status.st_mode)) {
-    kind = FileKind::kLink;
+    kind = NameKind::kLink;
   }
   // Only a file's identity needs to know whether its file system's inode numbers last.
-  return FileStatus{
-      kind, kind == FileKind::kFile ? FullIdOf(status, IndexLastsAt(path)) : IdOf(status),
+  return NameStatus{
+      kind, kind == NameKind::kFile ? FullIdOf(status, IndexLastsAt(path)) : IdOf(status),
       static_cast<uint64_t>(status.st_size),
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
@@ -308,35 +308,83 @@ bool ListFolder(const std::string& path,
   return true;
 }
 
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity, EnoughBytes enough) {
+struct FileHeadReader::State {
+  int file = -1;
+  int folder = -1;         // the folder of the last file, opened for lookups only
+  std::string folderPath;  // its path; empty when none is open
+  bool regular = false;    // the open file is a regular file, whose size is known
+  std::size_t size = 0;    // its size when it was opened
+  std::size_t have = 0;    // bytes read of it so far
+  dev_t device = 0;        // the device whose file system was asked last...
+  bool deviceKnown = false;
+  bool indexLasts = true;  // ...and what it said
+
+  void CloseFile() {
+    if (file >= 0) close(file);
+    file = -1;
+  }
+  ~State() {
+    CloseFile();
+    if (folder >= 0) close(folder);
+  }
+};
+
+FileHeadReader::FileHeadReader() : state_(std::make_unique<State>()) {}
+FileHeadReader::~FileHeadReader() = default;
+
+std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+  State& s = *state_;
+  s.CloseFile();
+  s.have = 0;
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
-  const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return std::nullopt;
-  if (identity != nullptr) {
-    struct stat status {};
-    struct statfs system {};
-    *identity = fstat(fd.get(), &status) == 0
-                    ? FullIdOf(status, fstatfs(fd.get(), &system) != 0 || IndexLastsOn(system))
-                    : FileId{};
-  }
-  // One request as far as the caller is concerned: short reads are continued until the request is
-  // met or the file ends; an error counts as the end of the file.
-  std::size_t total = 0;
-  const auto readUpTo = [&](std::size_t end) {
-    while (total < end) {
-      const ssize_t got = read(fd.get(), buffer + total, end - total);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      total += static_cast<std::size_t>(got);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    // The file opens by its name in its folder: the kernel looks up one name, not the whole path.
+    const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+    if (s.folder < 0 || s.folderPath != folder) {
+      if (s.folder >= 0) close(s.folder);
+      s.folderPath.assign(folder);
+      s.folder = OpenRetrying(s.folderPath.c_str(), O_PATH | O_DIRECTORY);
     }
-    return true;
-  };
-  if (enough != nullptr && size > kFirstRequestBytes) {
-    if (!readUpTo(kFirstRequestBytes) || enough(buffer, total)) return total;
+    if (s.folder >= 0) {
+      do {
+        s.file = openat(s.folder, path.c_str() + slash + 1, kFlags);
+      } while (s.file < 0 && errno == EINTR);
+    }
   }
-  readUpTo(size);
-  return total;
+  if (s.folder < 0 || slash == std::string::npos || slash + 1 >= path.size()) {
+    s.file = OpenRetrying(path.c_str(), kFlags);
+  }
+  if (s.file < 0) return std::nullopt;
+  struct stat status {};
+  if (fstat(s.file, &status) != 0) {
+    s.regular = false;
+    return FileIdentity{};
+  }
+  s.regular = S_ISREG(status.st_mode);
+  s.size = static_cast<std::size_t>(status.st_size);
+  // The files of one device share one file system: it is asked once.
+  if (!s.deviceKnown || s.device != status.st_dev) {
+    struct statfs system {};
+    s.indexLasts = fstatfs(s.file, &system) != 0 || IndexLastsOn(system);
+    s.device = status.st_dev;
+    s.deviceKnown = true;
+  }
+  return FullIdOf(status, s.indexLasts);
+}
+
+std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
+  State& s = *state_;
+  while (s.file >= 0 && s.have < end) {
+    // A regular file that gave the bytes its size promised has ended: no read to hear it say so.
+    if (s.regular && s.have > 0 && s.have >= s.size) break;
+    const ssize_t got = read(s.file, buffer + s.have, end - s.have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    s.have += static_cast<std::size_t>(got);
+  }
+  return std::min(s.have, end);
 }
 
 namespace {
@@ -362,10 +410,10 @@ void LockWhole(int fd) {
 
 }  // namespace
 
-AppendResult AppendLine(const std::string& path, std::string_view line) {
+AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   const FileDescriptor fd(
       OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600));
-  if (fd.get() < 0) return AppendResult::kCannotOpen;
+  if (fd.get() < 0) return AppendOutcome::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // of the file stays where it is seen here until the line is in. A file system without locks
   // still gets the line; only the undo below may then meet another writer's line.
@@ -374,14 +422,14 @@ AppendResult AppendLine(const std::string& path, std::string_view line) {
   const SecondStopHeldOff lineKeptWhole;
   struct stat status {};
   const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
-  if (WriteAll(fd.get(), line)) return AppendResult::kWritten;
+  if (WriteAll(fd.get(), line)) return AppendOutcome::kWritten;
   // A part of the line may be in: cut the file back to where the line began, so the next line
   // never starts glued to half of this one.
   if (regular) {
     while (ftruncate(fd.get(), status.st_size) != 0 && errno == EINTR) {
     }
   }
-  return AppendResult::kNotWritten;
+  return AppendOutcome::kNotWritten;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -414,15 +462,15 @@ bool DropFileStart(const std::string& path,
   return cut == 0;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string* keptAs) {
+RenameOutcome RenameNoReplace(const std::string& from, const std::string& to, std::string* keptAs) {
   const RenameSystemCalls& calls = RenameCalls();
   if (calls.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return RenameResult::kRenamed;
+    return RenameOutcome::kRenamed;
   }
   const int renameError = errno;
   if (!IsFlagRejected(renameError)) return ClassifyRenameError(renameError, from);
   std::string aside;
-  const RenameResult result = RenameThroughPrivateName(from, to, aside);
+  const RenameOutcome result = RenameThroughPrivateName(from, to, aside);
   if (keptAs != nullptr) *keptAs = aside;
   return result;
 }

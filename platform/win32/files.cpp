@@ -122,7 +122,7 @@ FolderVolumes folderVolumes;
 
 // The identity of what the handle has open: with `path`, a file (not a folder, which may be a
 // volume of its own) whose volume is its folder's.
-std::optional<FileId> IdOf(HANDLE handle, const std::string* path = nullptr) {
+std::optional<FileIdentity> IdOf(HANDLE handle, const std::string* path = nullptr) {
   const std::optional<uint64_t> index = IndexOf(handle);
   if (!index) return std::nullopt;
   std::optional<uint32_t> volume;
@@ -134,7 +134,7 @@ std::optional<FileId> IdOf(HANDLE handle, const std::string* path = nullptr) {
     volume = VolumeOf(handle);
   }
   if (!volume) return std::nullopt;
-  return FileId{*volume, *index};
+  return FileIdentity{*volume, *index};
 }
 
 bool IsMissingError(DWORD error) {
@@ -220,32 +220,32 @@ bool IsFolderOrUnreadable(const std::string& path) {
   return (GetFileAttributesW(SystemPath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::optional<FileId> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
   const FileHandle file(OpenForAttributes(path, false));
   if (!file.valid()) return std::nullopt;
   return IdOf(file.get());
 }
 
-FileStatus StatusOfName(const std::string& path) {
+NameStatus StatusOfName(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   const FileHandle file(attributes == INVALID_FILE_ATTRIBUTES ? INVALID_HANDLE_VALUE
                                                               : OpenForAttributes(path, true));
   if (!file.valid()) {
-    return FileStatus{IsMissingError(GetLastError()) ? FileKind::kMissing : FileKind::kUnreadable,
+    return NameStatus{IsMissingError(GetLastError()) ? NameKind::kMissing : NameKind::kUnreadable,
                       {}};
   }
   const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const std::optional<FileId> identity = IdOf(file.get(), folder ? nullptr : &path);
-  if (!identity) return FileStatus{FileKind::kUnreadable, {}};
-  FileKind kind = FileKind::kFile;
+  const std::optional<FileIdentity> identity = IdOf(file.get(), folder ? nullptr : &path);
+  if (!identity) return NameStatus{NameKind::kUnreadable, {}};
+  NameKind kind = NameKind::kFile;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparsePoint(path)) {
-    kind = FileKind::kLink;
+    kind = NameKind::kLink;
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    kind = FileKind::kFolder;
+    kind = NameKind::kFolder;
   } else if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-    kind = FileKind::kOther;
+    kind = NameKind::kOther;
   }
-  FileStatus status{kind, *identity};
+  NameStatus status{kind, *identity};
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileInformationByHandle(file.get(), &information)) {
     status.size =
@@ -277,50 +277,65 @@ bool ListFolder(const std::string& path,
   return true;
 }
 
-std::optional<std::size_t> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                        FileId* identity, EnoughBytes enough) {
-  const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
-  // A name such as "con.jpg" may open a device rather than a file: it is not read.
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-  if (identity != nullptr) *identity = IdOf(file.get(), &path).value_or(FileId{});
-  std::size_t total = 0;
-  const auto readUpTo = [&](std::size_t end) {
-    while (total < end) {
-      const auto want = static_cast<DWORD>(std::min(end - total, kLargestRequest));
-      DWORD got = 0;
-      if (!ReadFile(file.get(), buffer + total, want, &got, nullptr) || got == 0) return false;
-      total += got;
-    }
-    return true;
-  };
-  if (enough != nullptr && size > kFirstRequestBytes) {
-    if (!readUpTo(kFirstRequestBytes) || enough(buffer, total)) return total;
+struct FileHeadReader::State {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::size_t have = 0;  // bytes read of it so far
+
+  void CloseFile() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
   }
-  readUpTo(size);
-  return total;
+  ~State() { CloseFile(); }
+};
+
+FileHeadReader::FileHeadReader() : state_(std::make_unique<State>()) {}
+FileHeadReader::~FileHeadReader() = default;
+
+std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+  State& s = *state_;
+  s.CloseFile();
+  s.have = 0;
+  s.file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (s.file == INVALID_HANDLE_VALUE) return std::nullopt;
+  // A name such as "con.jpg" may open a device rather than a file: it is not read.
+  if (GetFileType(s.file) != FILE_TYPE_DISK) {
+    s.CloseFile();
+    return std::nullopt;
+  }
+  return IdOf(s.file, &path).value_or(FileIdentity{});
 }
 
-AppendResult AppendLine(const std::string& path, std::string_view line) {
+std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
+  State& s = *state_;
+  while (s.file != INVALID_HANDLE_VALUE && s.have < end) {
+    const auto want = static_cast<DWORD>(std::min(end - s.have, kLargestRequest));
+    DWORD got = 0;
+    if (!ReadFile(s.file, buffer + s.have, want, &got, nullptr) || got == 0) break;
+    s.have += got;
+  }
+  return std::min(s.have, end);
+}
+
+AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return AppendResult::kCannotOpen;
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return AppendOutcome::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // seen here stays the end until the line is in.
   const FarEndLock lock(file.get());
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &start, FILE_END)) {
-    return AppendResult::kNotWritten;
+    return AppendOutcome::kNotWritten;
   }
-  if (WriteAll(file.get(), line)) return AppendResult::kWritten;
+  if (WriteAll(file.get(), line)) return AppendOutcome::kWritten;
   // A part of the line may be in: cut the file back to where the line began, so the next line
   // never starts glued to half of this one.
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile = start;
   SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end);
-  return AppendResult::kNotWritten;
+  return AppendOutcome::kNotWritten;
 }
 
 namespace {
@@ -368,20 +383,20 @@ bool DropFileStart(const std::string& path,
   return SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to,
-                             std::string* /*keptAs*/) {
+RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                              std::string* /*keptAs*/) {
   // Without MOVEFILE_REPLACE_EXISTING the call fails on an existing name: on Windows the check
   // and the rename are one step of the file system, so nothing is ever replaced, not even in a
   // race; nothing is ever removed either.
   const std::wstring source = SystemPath(from);
-  if (MoveFileExW(source.c_str(), SystemPath(to).c_str(), 0) != 0) return RenameResult::kRenamed;
+  if (MoveFileExW(source.c_str(), SystemPath(to).c_str(), 0) != 0) return RenameOutcome::kRenamed;
   const DWORD error = GetLastError();
-  if (IsNameTakenError(error)) return RenameResult::kNameTaken;
+  if (IsNameTakenError(error)) return RenameOutcome::kNameTaken;
   if (IsMissingError(error) && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES &&
       IsMissingError(GetLastError())) {
-    return RenameResult::kSourceGone;
+    return RenameOutcome::kSourceGone;
   }
-  return RenameResult::kFailed;
+  return RenameOutcome::kFailed;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -191,11 +191,20 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   EXPECT_EQ(progress.done, inOrder);
 }
 
-// Each head handed out is the head of that entry's file, for any number in flight, however the
-// reads overlap; never more reads at once than allowed, and with two or more they do overlap.
-TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
+// The findings handed out are those of each entry's own file, in order, for any number in flight,
+// however the reads overlap; the look saw the whole window, or only the first request's bytes when
+// they hold three dates; never more reads at once than allowed, and with two or more they do
+// overlap.
+TEST_F(ReadAheadTest, FindingsComeInOrderWithNoMoreThanTheAllowedInFlight) {
   const RenameBatch batch = Batch();
   const std::span<const RenameEntry> entries = FilledEntries(batch);
+  // The look tells what it saw: how many bytes (as the year) and the hash of them (as the second).
+  const FindDate seen = [](const char* bytes, std::size_t count) {
+    DateStamp stamp;
+    stamp.year = static_cast<int32_t>(count);
+    stamp.second = static_cast<int32_t>(ContentHash(bytes, count) & 0x7fffffff);
+    return std::optional<DateStamp>(stamp);
+  };
   for (const std::size_t inFlight :
        {std::size_t{1}, std::size_t{2}, std::size_t{5}, kReadsInFlight, std::size_t{400}}) {
     SCOPED_TRACE("in flight: " + std::to_string(inFlight));
@@ -217,18 +226,27 @@ TEST_F(ReadAheadTest, HeadsComeInOrderWithNoMoreThanTheAllowedInFlight) {
       lock.lock();
       --reading;
     };
-    HeadReadAhead readAhead(files, entries, inFlight);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const ReadHead read = *readAhead.Take(i);
-      ASSERT_TRUE(read.head.has_value()) << entries[i].sourcePath;
-      const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
-      // The whole window, or only the first request's bytes when they hold three dates.
-      const std::size_t whole = std::min(bytes.size(), kReadWindowBytes);
-      ASSERT_TRUE(read.head->bytes == whole || (read.head->bytes == kFirstRequestBytes &&
-                                                ThreeStampsFound(read.window, kFirstRequestBytes)))
-          << read.head->bytes;
-      ASSERT_EQ(std::string(read.window, read.head->bytes), bytes.substr(0, read.head->bytes));
+    HeadReadAhead readAhead(files, entries, inFlight, &ThreeStampsFound, seen);
+    std::vector<HeadFindings> run;
+    std::size_t i = 0;
+    while (i < entries.size()) {
+      ASSERT_TRUE(readAhead.TakeRun(run));
+      ASSERT_FALSE(run.empty());
+      for (const HeadFindings& findings : run) {
+        SCOPED_TRACE(entries[i].sourcePath);
+        ASSERT_TRUE(findings.file.has_value());
+        ASSERT_TRUE(findings.date.has_value());
+        const std::string bytes = test_support::ReadFile(entries[i].sourcePath);
+        const auto count = static_cast<std::size_t>(findings.date->year);
+        const std::size_t whole = std::min(bytes.size(), kReadWindowBytes);
+        ASSERT_TRUE(count == whole || (count == kFirstRequestBytes &&
+                                       ThreeStampsFound(bytes.data(), kFirstRequestBytes)))
+            << count;
+        EXPECT_EQ(findings.date->second, seen(bytes.data(), count)->second);
+        ++i;
+      }
     }
+    EXPECT_FALSE(readAhead.TakeRun(run)) << "nothing after the last entry";
     EXPECT_LE(most, static_cast<int>(inFlight));
     EXPECT_EQ(overlapped, inFlight > 1);
   }

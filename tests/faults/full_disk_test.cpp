@@ -37,9 +37,9 @@ TEST(FullDisk, AShortWriteIsUndoneToTheLinesStart) {
   WriteFile(log, earlier);
   small.Fill();
 
-  EXPECT_EQ(AppendLine(log, std::string(200, 'l') + "\n"), AppendResult::kNotWritten);
+  EXPECT_EQ(AppendLine(log, std::string(200, 'l') + "\n"), AppendOutcome::kNotWritten);
   EXPECT_EQ(ReadFile(log), earlier);
-  EXPECT_EQ(AppendLine(log, "short\n"), AppendResult::kWritten);  // what fits still goes in
+  EXPECT_EQ(AppendLine(log, "short\n"), AppendOutcome::kWritten);  // what fits still goes in
   EXPECT_EQ(ReadFile(log), earlier + "short\n");
 }
 

@@ -226,14 +226,14 @@ int EditedUnlink(const char* path) {
 TEST(FuseBatches, AnEditorsSaveDuringTheFallbackIsKept) {
   struct Row {
     const char* before;
-    RenameResult result;
+    RenameOutcome result;
     std::map<std::string, std::string> after;
   };
   const Row rows[] = {
       // The editor's save replaced the photo before it moved: the edit stays, nothing renamed.
-      {"rename", RenameResult::kChanged, {{"a.jpg", "edited a"}}},
-      {"link", RenameResult::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
-      {"unlink", RenameResult::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
+      {"rename", RenameOutcome::kChanged, {{"a.jpg", "edited a"}}},
+      {"link", RenameOutcome::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
+      {"unlink", RenameOutcome::kRenamed, {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
   };
   TempFolder temp;
   MakeFolders(temp.Join("below"));
@@ -251,7 +251,7 @@ TEST(FuseBatches, AnEditorsSaveDuringTheFallbackIsKept) {
     calls.rename = EditedRename;
     calls.link = EditedLink;
     calls.unlink = EditedUnlink;
-    const RenameResult result = RenameNoReplace(folder + "/a.jpg", folder + "/b.jpg");
+    const RenameOutcome result = RenameNoReplace(folder + "/a.jpg", folder + "/b.jpg");
     RenameCalls() = RealRenameCalls();
     EXPECT_EQ(result, row.result);
     std::map<std::string, std::string> after;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -93,55 +94,52 @@ TEST(Files, ReadFileHeadReadsUpToTheSizeAndNeverBlocks) {
   EXPECT_EQ(ReadFileHead(temp.path(), buffer, sizeof buffer), 0u);        // a folder reads empty
 }
 
-// With a judge of the first bytes: the rest is read only when the file goes on and the judge says
-// the first bytes do not suffice; the judge sees exactly the first request's bytes.
-TEST(Files, ReadFileHeadReadsTheRestOnlyWhenTheFirstBytesDoNotSuffice) {
+// One reader goes from file to file and from folder to folder (it keeps the last folder open):
+// each file gives its own bytes and identity, read on in steps; a name in a folder it passed
+// before, a file replaced since the reader was there, a relative path and a missing file are
+// each what they are now.
+TEST(Files, AHeadReaderReadsFileAfterFileAcrossFolders) {
   TempFolder temp;
-  std::string bytes(10000, 'a');
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
-  WriteFile(temp.Join("long"), bytes);
-  WriteFile(temp.Join("first"), bytes.substr(0, kFirstRequestBytes));
-  WriteFile(temp.Join("short"), "abc");
-  static std::size_t judged;
-  static bool suffices;
-  const EnoughBytes judge = [](const char* read, std::size_t count) {
-    judged = count;
-    return suffices && read[count - 1] == static_cast<char>('a' + (count - 1) % 26);
+  MakeFolders(temp.Join("a"));
+  MakeFolders(temp.Join("b"));
+  WriteFile(temp.Join("a/1.jpg"), std::string(5000, '1'));
+  WriteFile(temp.Join("a/2.jpg"), "two");
+  WriteFile(temp.Join("b/3.jpg"), "");
+  FileHeadReader reader;
+  const auto read = [&](const std::string& path) -> std::optional<std::string> {
+    const std::optional<FileIdentity> identity = reader.Open(path);
+    if (!identity) return std::nullopt;
+    EXPECT_EQ(identity->index, IdentityOf(path).value_or(FileIdentity{}).index) << path;
+    std::string bytes(8192, '\0');
+    const std::size_t first = reader.ReadUpTo(bytes.data(), 100);
+    EXPECT_EQ(first, std::min<std::size_t>(100, ReadFile(path).size())) << path;
+    bytes.resize(reader.ReadUpTo(bytes.data(), bytes.size()));
+    return bytes;
   };
-  struct Row {
-    const char* name;
-    bool suffices;
-    std::size_t read;
-    std::size_t judged;  // 0: not asked
-  };
-  const Row rows[] = {
-      {"long", true, kFirstRequestBytes, kFirstRequestBytes},
-      {"long", false, 8192, kFirstRequestBytes},
-      {"first", false, kFirstRequestBytes, kFirstRequestBytes},
-      {"short", false, 3, 0},
-  };
-  std::vector<char> buffer(8192);
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.name) + (row.suffices ? " sufficing" : ""));
-    judged = 0;
-    suffices = row.suffices;
-    EXPECT_EQ(ReadFileHead(temp.Join(row.name), buffer.data(), buffer.size(), nullptr, judge),
-              row.read);
-    EXPECT_EQ(judged, row.judged);
-    EXPECT_EQ(std::string(buffer.data(), row.read), bytes.substr(0, row.read));
-  }
+  EXPECT_EQ(read(temp.Join("a/1.jpg")), std::string(5000, '1'));
+  EXPECT_EQ(read(temp.Join("a/2.jpg")), "two");
+  EXPECT_EQ(read(temp.Join("b/3.jpg")), "");
+  EXPECT_EQ(read(temp.Join("b/missing.jpg")), std::nullopt);
+  WriteFile(temp.Join("a/2.jpg.new"), "new two");
+  ASSERT_EQ(rename(temp.Join("a/2.jpg.new").c_str(), temp.Join("a/2.jpg").c_str()), 0);
+  EXPECT_EQ(read(temp.Join("a/2.jpg")), "new two");
+  EXPECT_EQ(read(temp.Join("a/1.jpg")), std::string(5000, '1'));
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(temp.Join("a"));
+  EXPECT_EQ(read("1.jpg"), std::string(5000, '1'));
+  std::filesystem::current_path(here);
 }
 
 TEST(Files, AppendLineCreatesThenAppends) {
   TempFolder temp;
   const std::string log = temp.Join("log.txt");
-  EXPECT_EQ(AppendLine(log, "one\n"), AppendResult::kWritten);
-  EXPECT_EQ(AppendLine(log, "two\n"), AppendResult::kWritten);
+  EXPECT_EQ(AppendLine(log, "one\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(AppendLine(log, "two\n"), AppendOutcome::kWritten);
   EXPECT_EQ(ReadFile(log), "one\ntwo\n");
-  EXPECT_EQ(AppendLine(temp.Join("missing/log.txt"), "x"), AppendResult::kCannotOpen);
+  EXPECT_EQ(AppendLine(temp.Join("missing/log.txt"), "x"), AppendOutcome::kCannotOpen);
   ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
   // No reader: refused, not blocked.
-  EXPECT_EQ(AppendLine(temp.Join("fifo"), "x"), AppendResult::kCannotOpen);
+  EXPECT_EQ(AppendLine(temp.Join("fifo"), "x"), AppendOutcome::kCannotOpen);
 }
 
 TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
@@ -167,7 +165,7 @@ TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
     }));
     EXPECT_EQ(seen, "one\ntwo\nthree\n");
     EXPECT_EQ(ReadWholeFile(path), std::optional<std::string>(row.after));
-    EXPECT_EQ(AppendLine(path, "four\n"), AppendResult::kWritten);
+    EXPECT_EQ(AppendLine(path, "four\n"), AppendOutcome::kWritten);
     EXPECT_EQ(ReadFile(path), row.after + "four\n");
   }
   EXPECT_FALSE(DropFileStart(temp.Join("missing"), [](std::string_view) { return 1; }));
@@ -180,18 +178,18 @@ TEST(Files, RenameNeverReplacesAnExistingFile) {
   WriteFile(temp.Join("a.jpg"), "source bytes");
   WriteFile(temp.Join("taken.jpg"), "precious bytes");
 
-  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("taken.jpg")), RenameResult::kNameTaken);
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("taken.jpg")), RenameOutcome::kNameTaken);
   EXPECT_EQ(ReadFile(temp.Join("taken.jpg")), "precious bytes");
   EXPECT_EQ(ReadFile(temp.Join("a.jpg")), "source bytes");
 
   // Its own name is taken, by itself.
-  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("a.jpg")), RenameResult::kNameTaken);
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("a.jpg")), RenameOutcome::kNameTaken);
   EXPECT_EQ(RenameNoReplace(temp.Join("missing.jpg"), temp.Join("b.jpg")),
-            RenameResult::kSourceGone);
+            RenameOutcome::kSourceGone);
   EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("no/such/folder.jpg")),
-            RenameResult::kFailed);
+            RenameOutcome::kFailed);
 
-  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("b.jpg")), RenameResult::kRenamed);
+  EXPECT_EQ(RenameNoReplace(temp.Join("a.jpg"), temp.Join("b.jpg")), RenameOutcome::kRenamed);
   EXPECT_FALSE(FileExists(temp.Join("a.jpg")));
   EXPECT_EQ(ReadFile(temp.Join("b.jpg")), "source bytes");
 }

@@ -126,7 +126,7 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
     const char* name;
     std::map<std::string, std::string> before;  // b.jpg, when there, is another photo
     std::function<FileSystemScript(const TempFolder&)> scriptFor;
-    RenameResult result;
+    RenameOutcome result;
     std::map<std::string, std::string> after;
     bool keptAside = false;  // keptAs names a private name
   };
@@ -155,10 +155,10 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
       {"moved aside, linked, the private name removed",
        one,
        plain,
-       RenameResult::kRenamed,
+       RenameOutcome::kRenamed,
        {{"b.jpg", "photo a"}}},
-      {"a taken new name: nothing moves", two, plain, RenameResult::kNameTaken, two},
-      {"no file at the old name", {}, plain, RenameResult::kSourceGone, {}},
+      {"a taken new name: nothing moves", two, plain, RenameOutcome::kNameTaken, two},
+      {"no file at the old name", {}, plain, RenameOutcome::kSourceGone, {}},
       {"the private name cannot go: renamed, and named",
        one,
        [](const TempFolder&) {
@@ -166,7 +166,7 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
          made.privateNameStays = true;
          return made;
        },
-       RenameResult::kNameLeftTwice,
+       RenameOutcome::kNameLeftTwice,
        {{"b.jpg", "photo a"}, {".tokivo-*", "photo a"}},
        true},
       {"an editor saves over the old name after the move: its file stays there",
@@ -174,20 +174,20 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
        [&](const TempFolder& f) {
          return before("link", 0, [path = f.Join("a.jpg")] { SaveOver(path, "edited a"); });
        },
-       RenameResult::kRenamed,
+       RenameOutcome::kRenamed,
        {{"a.jpg", "edited a"}, {"b.jpg", "photo a"}}},
       {"an editor saves over the old name just before the move: put back, not renamed",
        one,
        [&](const TempFolder& f) {
          return before("rename", 0, [path = f.Join("a.jpg")] { SaveOver(path, "edited a"); });
        },
-       RenameResult::kChanged,
+       RenameOutcome::kChanged,
        {{"a.jpg", "edited a"}}},
       {"the new name is taken after the move: put back", one,
        [&](const TempFolder& f) {
          return before("link", 0, [path = f.Join("b.jpg")] { WriteFile(path, "photo b"); });
        },
-       RenameResult::kNameTaken, two},
+       RenameOutcome::kNameTaken, two},
       {"the new name and the old are taken after the move: left aside, named",
        one,
        [&](const TempFolder& f) {
@@ -196,24 +196,24 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
            SaveOver(f.Join("a.jpg"), "edited a");
          });
        },
-       RenameResult::kKeptAside,
+       RenameOutcome::kKeptAside,
        {{"a.jpg", "edited a"}, {"b.jpg", "photo b"}, {".tokivo-*", "photo a"}},
        true},
       {"no hard links: renamed over a reservation",
        one,
        [&](const TempFolder&) { return noLinks(); },
-       RenameResult::kRenamed,
+       RenameOutcome::kRenamed,
        {{"b.jpg", "photo a"}}},
       {"no hard links: a taken new name", two, [&](const TempFolder&) { return noLinks(); },
-       RenameResult::kNameTaken, two},
+       RenameOutcome::kNameTaken, two},
       {"no hard links: the new name is taken at the exclusive create: put back", one,
        [&](const TempFolder& f) {
          return before(
              "open", 0, [path = f.Join("b.jpg")] { WriteFile(path, "photo b"); }, true);
        },
-       RenameResult::kNameTaken, two},
+       RenameOutcome::kNameTaken, two},
       {"no hard links: the rename fails, the reservation goes, put back", one,
-       [&](const TempFolder&) { return noLinks(2, [] {}); }, RenameResult::kFailed, one},
+       [&](const TempFolder&) { return noLinks(2, [] {}); }, RenameOutcome::kFailed, one},
       {"no hard links: a file put in place of the reservation stays", one,
        [&](const TempFolder& f) {
          return noLinks(2, [path = f.Join("b.jpg")] {
@@ -221,18 +221,18 @@ TEST(RenameFallbackTest, EveryStepThatFailsLeavesEveryPhotoWhole) {
            WriteFile(path, "photo b");
          });
        },
-       RenameResult::kFailed, two},
+       RenameOutcome::kFailed, two},
       {"no hard links: a reservation that was written to stays", one,
        [&](const TempFolder& f) {
          return noLinks(2, [path = f.Join("b.jpg")] { WriteFile(path, "photo b"); });
        },
-       RenameResult::kFailed, two},
+       RenameOutcome::kFailed, two},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     for (const auto& [name, bytes] : row.before) WriteFile(folder.Join(name), bytes);
-    RenameResult result;
+    RenameOutcome result;
     std::string keptAs;
     {
       const ScriptedSystemCalls calls(row.scriptFor(folder));

@@ -68,17 +68,32 @@ bool FaultFileSystem::ListFolder(
   return !Fails(Call::kListFolder, path) && real_.ListFolder(path, onEntry);
 }
 
-std::optional<FileHead> FaultFileSystem::ReadFileHead(const std::string& path, char* buffer,
-                                                      std::size_t size, EnoughBytes enough) {
-  if (Fails(Call::kReadFileHead, path)) {
-    return std::nullopt;
-  }
-  std::optional<FileHead> head = real_.ReadFileHead(path, buffer, size, enough);
-  if (head && indexChangesAtEveryLook) {
-    head->identity.index = nextIndex_++;
-    head->identity.indexLasts = false;
-  }
-  return head;
+std::unique_ptr<FileSystem::HeadReader> FaultFileSystem::NewHeadReader() {
+  class FaultHeadReader final : public HeadReader {
+   public:
+    FaultHeadReader(FaultFileSystem& files, std::unique_ptr<HeadReader> real)
+        : files_(files), real_(std::move(real)) {}
+    std::optional<FileIdentity> Open(const std::string& path) override {
+      opened_ = false;
+      if (files_.Fails(Call::kReadFileHead, path)) return std::nullopt;
+      std::optional<FileIdentity> identity = real_->Open(path);
+      opened_ = identity.has_value();
+      if (identity && files_.indexChangesAtEveryLook) {
+        identity->index = files_.nextIndex_++;
+        identity->indexLasts = false;
+      }
+      return identity;
+    }
+    std::size_t ReadUpTo(char* buffer, std::size_t end) override {
+      return opened_ ? real_->ReadUpTo(buffer, end) : 0;
+    }
+
+   private:
+    FaultFileSystem& files_;
+    std::unique_ptr<HeadReader> real_;
+    bool opened_ = false;
+  };
+  return std::make_unique<FaultHeadReader>(*this, real_.NewHeadReader());
 }
 
 std::optional<std::string> FaultFileSystem::ReadWholeFile(const std::string& path) {

@@ -67,8 +67,8 @@ class FaultFileSystem : public FileSystem {
   bool ListFolder(
       const std::string& path,
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
-  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                       EnoughBytes enough) override;
+  // A failed open cannot open (Call::kReadFileHead).
+  std::unique_ptr<HeadReader> NewHeadReader() override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool DropFileStart(const std::string& path,

@@ -101,12 +101,12 @@ class ScriptedFileSystem : public FileSystem {
                   const std::function<void(std::string_view, bool)>& onEntry) override {
     return real_.ListFolder(path, onEntry);
   }
-  std::optional<FileHead> ReadFileHead(const std::string& path, char* buffer, std::size_t size,
-                                       EnoughBytes enough) override {
+  // A head reader is made just before its first read.
+  std::unique_ptr<HeadReader> NewHeadReader() override {
     if (atFirstRead && !read_.exchange(true)) {
       atFirstRead();
     }
-    return real_.ReadFileHead(path, buffer, size, enough);
+    return real_.NewHeadReader();
   }
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override {
     return real_.AppendLine(path, line);

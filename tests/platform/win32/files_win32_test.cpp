@@ -87,8 +87,9 @@ TEST(Win32Files, HeadsAndIdentities) {
   WriteFile(b, "abc");
 
   char buffer[16];
-  FileId read{};
-  EXPECT_EQ(ReadFileHead(a, buffer, sizeof buffer, &read), sizeof buffer);
+  FileHeadReader reader;
+  const FileIdentity read = reader.Open(a).value_or(FileIdentity{});
+  EXPECT_EQ(reader.ReadUpTo(buffer, sizeof buffer), sizeof buffer);
   EXPECT_EQ(ReadFileHead(b, buffer, sizeof buffer), 3u);
   EXPECT_EQ(std::string(buffer, 3), "abc");
   EXPECT_EQ(ReadFileHead(temp.Join("missing.jpg"), buffer, sizeof buffer), std::nullopt);
@@ -98,20 +99,20 @@ TEST(Win32Files, HeadsAndIdentities) {
   ASSERT_TRUE(IdentityOf(a).has_value());
   EXPECT_EQ(*IdentityOf(a), read);
   EXPECT_NE(*IdentityOf(b), read);
-  const FileStatus status = StatusOfName(a);
-  EXPECT_EQ(status.kind, FileKind::kFile);
+  const NameStatus status = StatusOfName(a);
+  EXPECT_EQ(status.kind, NameKind::kFile);
   EXPECT_EQ(status.identity, read);
-  EXPECT_EQ(StatusOfName(temp.path()).kind, FileKind::kFolder);
-  EXPECT_EQ(StatusOfName(temp.Join("missing.jpg")).kind, FileKind::kMissing);
-  EXPECT_EQ(StatusOfName(temp.Join("missing\\a.jpg")).kind, FileKind::kMissing);
+  EXPECT_EQ(StatusOfName(temp.path()).kind, NameKind::kFolder);
+  EXPECT_EQ(StatusOfName(temp.Join("missing.jpg")).kind, NameKind::kMissing);
+  EXPECT_EQ(StatusOfName(temp.Join("missing\\a.jpg")).kind, NameKind::kMissing);
   EXPECT_FALSE(IdentityOf(temp.Join("missing.jpg")).has_value());
 }
 
 TEST(Win32Files, AppendLineKeepsEveryLineWholeWhileTwoWriters) {
   TempFolder temp;
   const std::string log = temp.Join(kShow + ".txt");
-  EXPECT_EQ(AppendLine(log, "one\r\n"), AppendResult::kWritten);
-  EXPECT_EQ(AppendLine(temp.Join("missing\\log.txt"), "x"), AppendResult::kCannotOpen);
+  EXPECT_EQ(AppendLine(log, "one\r\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(AppendLine(temp.Join("missing\\log.txt"), "x"), AppendOutcome::kCannotOpen);
 
   // Two writers with handles of their own, as the window and the terminal would be.
   const std::string a = std::string(300, 'a') + "\r\n";
@@ -144,14 +145,14 @@ TEST(Win32Files, RenameNeverReplacesAndReportsWhy) {
   struct Row {
     const char* name;
     std::string to;
-    RenameResult expected;
+    RenameOutcome expected;
   };
   const Row rows[] = {
-      {"name taken", temp.Join("taken.jpg"), RenameResult::kNameTaken},
+      {"name taken", temp.Join("taken.jpg"), RenameOutcome::kNameTaken},
       // Windows names ignore case: a name that differs only in case is taken too.
-      {"name taken in another case", temp.Join("TAKEN.JPG"), RenameResult::kNameTaken},
-      {"folder missing", temp.Join("no\\such\\folder.jpg"), RenameResult::kFailed},
-      {"folder missing 260 bytes down", LongPath(temp, 260), RenameResult::kFailed},
+      {"name taken in another case", temp.Join("TAKEN.JPG"), RenameOutcome::kNameTaken},
+      {"folder missing", temp.Join("no\\such\\folder.jpg"), RenameOutcome::kFailed},
+      {"folder missing 260 bytes down", LongPath(temp, 260), RenameOutcome::kFailed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -160,12 +161,12 @@ TEST(Win32Files, RenameNeverReplacesAndReportsWhy) {
     EXPECT_EQ(ReadFile(source), "source bytes");
   }
   EXPECT_EQ(RenameNoReplace(temp.Join("missing.jpg"), temp.Join("b.jpg")),
-            RenameResult::kSourceGone);
+            RenameOutcome::kSourceGone);
   // A rename onto its own name succeeds on Windows, as the original platform's rename did.
-  EXPECT_EQ(RenameNoReplace(source, source), RenameResult::kRenamed);
+  EXPECT_EQ(RenameNoReplace(source, source), RenameOutcome::kRenamed);
 
   const std::string target = temp.Join(kShow + ".jpg");
-  EXPECT_EQ(RenameNoReplace(source, target), RenameResult::kRenamed);
+  EXPECT_EQ(RenameNoReplace(source, target), RenameOutcome::kRenamed);
   EXPECT_FALSE(FileExists(source));
   EXPECT_EQ(ReadFile(target), "source bytes");
 }
@@ -238,10 +239,10 @@ TEST(Win32Files, PathsPast260And1000CharactersAreReached) {
     EXPECT_TRUE(ListFolder(folder, [&](std::string_view name, bool) { names.emplace_back(name); }));
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", kWorld + ".jpg"}));
     EXPECT_EQ(ReadFileHead(photo, buffer, sizeof buffer), 3u);
-    EXPECT_EQ(StatusOfName(photo).kind, FileKind::kFile);
+    EXPECT_EQ(StatusOfName(photo).kind, NameKind::kFile);
     EXPECT_EQ(IdentityOf(photo), StatusOfName(photo).identity);
     EXPECT_EQ(CreateFolder(folder + "\\work"), CreateFolderResult::kCreated);
-    EXPECT_EQ(AppendLine(folder + "\\work\\log.txt", "line\r\n"), AppendResult::kWritten);
+    EXPECT_EQ(AppendLine(folder + "\\work\\log.txt", "line\r\n"), AppendOutcome::kWritten);
     EXPECT_TRUE(WriteWholeFile(folder + "\\work\\pref", "ab"));
 
     // Slashes, "." and ".." are cleaned up by the system before the long form takes the path.
@@ -251,9 +252,9 @@ TEST(Win32Files, PathsPast260And1000CharactersAreReached) {
     EXPECT_EQ(ResolvePath(messy).path, photo);
 
     const std::string renamed = folder + "\\20090118_102223.jpg";
-    EXPECT_EQ(RenameNoReplace(photo, renamed), RenameResult::kRenamed);
+    EXPECT_EQ(RenameNoReplace(photo, renamed), RenameOutcome::kRenamed);
     EXPECT_EQ(ReadFile(renamed), "far");
-    EXPECT_EQ(RenameNoReplace(renamed, folder + "\\work\\LOG.TXT"), RenameResult::kNameTaken);
+    EXPECT_EQ(RenameNoReplace(renamed, folder + "\\work\\LOG.TXT"), RenameOutcome::kNameTaken);
   }
 }
 
