@@ -43,11 +43,13 @@ class Walk {
   Walk(RenameBatch& batch, FileSystem& files, BatchProgress& progress)
       : batch_(batch), files_(files), progress_(progress) {}
 
-  void Path(const std::string& path, int depth) {
+  // `listedAsFolder`: the parent's listing already said that the path is a folder (links followed,
+  // as the folder test follows them), so it is not asked again.
+  void Path(const std::string& path, int depth, bool listedAsFolder = false) {
     if (depth >= kDepthLimit || progress_.StopRequested()) {
       return;
     }
-    if (!files_.IsFolderOrUnreadable(path)) {
+    if (!listedAsFolder && !files_.IsFolderOrUnreadable(path)) {
       if (IsJpgName(path)) {
         AppendCollected(batch_, path, progress_);  // a dropped file: no leading full stop test
       }
@@ -64,7 +66,7 @@ class Walk {
         return;  // ".", ".." and every hidden name; nothing more once a stop is asked for
       }
       if (isFolder) {
-        Path(ChildPath(path, name), depth + 1);
+        Path(ChildPath(path, name), depth + 1, true);
       } else if (IsJpgName(name)) {
         AppendCollected(batch_, ChildPath(path, name), progress_);
       }
