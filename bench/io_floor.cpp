@@ -1,5 +1,5 @@
-// io_floor [--threads N] [--bytes B] FOLDER: the I/O that a renamer of these files cannot do
-// without (reading a window of 32760 bytes, as the date-stamp scan defines it), and
+// io_floor [--threads N] [--bytes B] [--dry-run] FOLDER: the I/O that a renamer of these files
+// cannot do without (reading a window of 32760 bytes, as the date-stamp scan defines it), and
 // nothing else. It walks FOLDER and its sub-folders, and for every file does open / read of 32760
 // bytes / close / renameat2 (never replacing) to a new name, all relative to the folder's
 // descriptor. No date is looked for and no name is planned: its time is the floor the renamers
@@ -10,6 +10,7 @@
 // each thread with its own buffer), then the files are renamed in order on the main thread: the
 // floor of a renamer that overlaps its reads. --bytes B reads B bytes of each file in place of
 // 32760: the floor of a renamer that reads only as far as the dates, near the start of a photo.
+// --dry-run reads as the others do and renames nothing: the floor of a renamer's dry run.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr std::size_t kWindowBytes = 32760;
 std::size_t readBytes = kWindowBytes;
+bool dryRun = false;
 constexpr int kDepthLimit = 5;
 
 struct Counts {
@@ -54,6 +56,7 @@ bool ReadHead(int folder, const std::string& name, char* buffer) {
 }
 
 bool RenameFile(int folder, const std::string& name) {
+  if (dryRun) return true;
   const std::string target = "f_" + name;
   return renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
 }
@@ -113,7 +116,7 @@ void ReadAll(std::vector<FoundFile>& found, int threads) {
 }
 
 int Usage() {
-  std::cerr << "usage: io_floor [--threads N] [--bytes B] FOLDER\n";
+  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--dry-run] FOLDER\n";
   return 2;
 }
 
@@ -122,7 +125,13 @@ int Usage() {
 int main(int argc, char** argv) {
   int threads = 0;
   int arg = 1;
-  while (arg + 2 < argc) {
+  while (arg + 1 < argc) {
+    if (std::strcmp(argv[arg], "--dry-run") == 0) {
+      dryRun = true;
+      ++arg;
+      continue;
+    }
+    if (arg + 2 >= argc) return Usage();
     if (std::strcmp(argv[arg], "--threads") == 0) {
       threads = std::atoi(argv[arg + 1]);
       if (threads < 1 || threads > 1024) return Usage();
@@ -159,6 +168,7 @@ int main(int argc, char** argv) {
     }
   }
   for (DIR* dir : open) closedir(dir);  // closes each folder's descriptor too
-  std::cout << counts.renamed << " renamed, " << counts.failed << " not renamed\n";
+  std::cout << counts.renamed << (dryRun ? " read, " : " renamed, ") << counts.failed
+            << " not renamed\n";
   return counts.failed == 0 ? 0 : 1;
 }
