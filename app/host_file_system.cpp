@@ -2,15 +2,20 @@
 // terms.
 #include "app/host_file_system.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/local_time.h"
 
 namespace tokivo {
 
+HostFileSystem::HostFileSystem() : folders_(NewOpenFolders()) {}
+
 namespace {
 
 class HostHeadReader final : public FileSystem::HeadReader {
  public:
+  explicit HostHeadReader(std::shared_ptr<OpenFolders> folders) : reader_(std::move(folders)) {}
   std::optional<FileIdentity> Open(const std::string& path) override { return reader_.Open(path); }
   std::size_t ReadUpTo(char* buffer, std::size_t end) override {
     return reader_.ReadUpTo(buffer, end);
@@ -41,7 +46,7 @@ bool HostFileSystem::ListFolder(
 }
 
 std::unique_ptr<FileSystem::HeadReader> HostFileSystem::NewHeadReader() {
-  return std::make_unique<HostHeadReader>();
+  return std::make_unique<HostHeadReader>(folders_);
 }
 
 AppendOutcome HostFileSystem::AppendLine(const std::string& path, std::string_view line) {

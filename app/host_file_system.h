@@ -1,12 +1,17 @@
 // The engine's file system on this host: every call goes to platform/.
 #pragma once
 
+#include <memory>
+
 #include "engine/file_system.h"
 
 namespace tokivo {
 
+class OpenFolders;
+
 class HostFileSystem final : public FileSystem {
  public:
+  HostFileSystem();
   bool IsFolderOrUnreadable(const std::string& path) override;
   std::optional<FileIdentity> IdentityOf(const std::string& path) override;
   NameStatus StatusOfName(const std::string& path) override;
@@ -22,6 +27,10 @@ class HostFileSystem final : public FileSystem {
   RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
                                 std::string& keptAs) override;
   LocalTime Now() override;
+
+ private:
+  // Held open for the head readers while they read in them: a folder is opened once for all.
+  std::shared_ptr<OpenFolders> folders_;
 };
 
 }  // namespace tokivo

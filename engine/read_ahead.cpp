@@ -1,7 +1,7 @@
-// The read-ahead of file heads: readers take the entries in order, one at a time, whichever is
-// free; each reads a head into its own window, looks at it and puts the findings in the place of
-// that entry; the scan takes the findings in its own order, as many at once as are ready. One lock
-// guards the hand-over: a reader takes it once per file, the scan once per run, and each side
+// The read-ahead of file heads: readers take the entries in order, a few at a time, whichever is
+// free; each reads the heads into its own window, looks at them and puts the findings in the places
+// of those entries; the scan takes the findings in its own order, as many at once as are ready. One
+// lock guards the hand-over: a reader takes it once per claim, the scan once per run, and each side
 // sleeps only when it has nothing to do and is woken only when the other side is waiting for it.
 #include "engine/read_ahead.h"
 
@@ -21,7 +21,9 @@ constexpr std::chrono::milliseconds kWaitTick{50};
 // How long a stopped scan waits for the reads in flight before it leaves them behind.
 constexpr std::chrono::milliseconds kAbandonAfter{300};
 
-constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+// Entries a reader takes at once: one lock for several hand-overs, and a run of files of one folder
+// for its reads; the reads in flight stay one per reader.
+constexpr std::size_t kEntriesPerClaim = 8;
 
 std::atomic<int> readersRunning{0};
 
@@ -113,46 +115,65 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
   // Made at the first read: a reader that never reads needs none of them.
   std::unique_ptr<FileSystem::HeadReader> reader;
   std::unique_ptr<char[]> window;
-  std::string path;
-  std::exception_ptr pathError;
-  std::size_t done = kNoEntry;
-  HeadFindings findings;
+  // The entries claimed at once, [first, end), their paths and what was found in them.
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::vector<std::string> paths;
+  std::vector<HeadFindings> found;
+  std::exception_ptr claimError;
 
   std::unique_lock<std::mutex> lock(s.mutex);
   const std::size_t places = s.findings.size();
   for (;;) {
-    if (done != kNoEntry) {
-      s.findings[done % places] = std::move(findings);
-      s.ready[done % places] = 1;
-      if (s.scanWaiting && done == s.taken) s.findingsCame.notify_one();
+    for (std::size_t i = first; i < end; ++i) {
+      s.findings[i % places] = std::move(found[i - first]);
+      s.ready[i % places] = 1;
     }
+    if (s.scanWaiting && first <= s.taken && s.taken < end) s.findingsCame.notify_one();
     while (!s.stopped && s.nextToRead < s.entries.size() && s.nextToRead >= s.taken + places) {
       ++s.readersWaiting;
       s.roomMade.wait(lock);
       --s.readersWaiting;
     }
     if (s.stopped || s.nextToRead >= s.entries.size()) break;
-    done = s.nextToRead++;
-    // The path is copied while the batch is sure to be there: after a stop it may be gone.
+    first = s.nextToRead;
+    end = std::min({first + kEntriesPerClaim, s.entries.size(), s.taken + places});
+    s.nextToRead = end;
+    // The paths are copied while the batch is sure to be there: after a stop it may be gone.
     try {
-      path = s.entries[done].sourcePath;
-      pathError = nullptr;
+      claimError = nullptr;
+      paths.resize(end - first);
+      found.resize(end - first);
+      for (std::size_t i = first; i < end; ++i) paths[i - first] = s.entries[i].sourcePath;
     } catch (...) {
-      pathError = std::current_exception();
+      claimError = std::current_exception();
     }
     lock.unlock();
-    findings = HeadFindings{};
-    try {
-      if (pathError) std::rethrow_exception(pathError);
-      if (!reader) reader = s.files.NewHeadReader();
-      if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
-      findings =
-          FindingsOfHead(ReadFileHead(*reader, path, window.get(), kReadWindowBytes, s.enough),
-                         window.get(), s.findDate);
-    } catch (...) {
-      findings = HeadFindings{};
-      findings.error = std::current_exception();
+    for (std::size_t i = first; i < end; ++i) {
+      HeadFindings findings;
+      try {
+        if (claimError) std::rethrow_exception(claimError);
+        if (!reader) reader = s.files.NewHeadReader();
+        if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
+        findings = FindingsOfHead(
+            ReadFileHead(*reader, paths[i - first], window.get(), kReadWindowBytes, s.enough),
+            window.get(), s.findDate);
+      } catch (...) {
+        findings = HeadFindings{};
+        findings.error = std::current_exception();
+      }
+      if (claimError) {
+        // Without room for the claim's paths and findings, each entry's place tells it.
+        lock.lock();
+        s.findings[i % places] = std::move(findings);
+        s.ready[i % places] = 1;
+        if (s.scanWaiting && i == s.taken) s.findingsCame.notify_one();
+        lock.unlock();
+      } else {
+        found[i - first] = std::move(findings);
+      }
     }
+    if (claimError) first = end;  // already handed over, one by one
     lock.lock();
   }
   --s.running;

@@ -34,12 +34,18 @@ NameStatus StatusOfName(const std::string& path);
 bool ListFolder(const std::string& path,
                 const std::function<void(std::string_view name, bool isFolder)>& onEntry);
 
+// Folders held open for head readers that go through the same folders at once: each folder is
+// opened once for all of them, and closed when the last of them has moved on.
+class OpenFolders;
+std::shared_ptr<OpenFolders> NewOpenFolders();
+
 // Reads the first bytes of files, one file after another, for one thread. It keeps the folder of
-// the last file open, so that the next file of that folder opens by its name alone (not walking
-// the whole path again) and its file system is asked once whether index numbers last there.
+// the last file open (shared with the other readers of `folders`, when given), so that the next
+// file of that folder opens by its name alone (not walking the whole path again), and asks a
+// file system once whether index numbers last there.
 class FileHeadReader {
  public:
-  FileHeadReader();
+  explicit FileHeadReader(std::shared_ptr<OpenFolders> folders = nullptr);
   ~FileHeadReader();
   FileHeadReader(const FileHeadReader&) = delete;
   FileHeadReader& operator=(const FileHeadReader&) = delete;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <vector>
@@ -308,14 +309,49 @@ bool ListFolder(const std::string& path,
   return true;
 }
 
+// A folder opened for lookups only, by the path it was opened at.
+struct OpenFolder {
+  OpenFolder(std::string path)
+      : path(std::move(path)), fd(OpenRetrying(this->path.c_str(), O_PATH | O_DIRECTORY)) {}
+  ~OpenFolder() {
+    if (fd >= 0) close(fd);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  const std::string path;
+  const int fd;
+};
+
+class OpenFolders {
+ public:
+  // The folder at `path`, open; shared while another reader holds it.
+  std::shared_ptr<OpenFolder> Of(std::string_view path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(held_, [](const std::weak_ptr<OpenFolder>& folder) { return folder.expired(); });
+    for (const std::weak_ptr<OpenFolder>& held : held_) {
+      std::shared_ptr<OpenFolder> folder = held.lock();
+      if (folder && folder->path == path) return folder;
+    }
+    auto folder = std::make_shared<OpenFolder>(std::string(path));
+    held_.push_back(folder);
+    return folder;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<OpenFolder>> held_;  // the folders some reader holds
+};
+
+std::shared_ptr<OpenFolders> NewOpenFolders() { return std::make_shared<OpenFolders>(); }
+
 struct FileHeadReader::State {
+  std::shared_ptr<OpenFolders> folders;  // shared with other readers; none: this reader's own
+  std::shared_ptr<OpenFolder> folder;    // the folder of the last file
   int file = -1;
-  int folder = -1;         // the folder of the last file, opened for lookups only
-  std::string folderPath;  // its path; empty when none is open
-  bool regular = false;    // the open file is a regular file, whose size is known
-  std::size_t size = 0;    // its size when it was opened
-  std::size_t have = 0;    // bytes read of it so far
-  dev_t device = 0;        // the device whose file system was asked last...
+  bool regular = false;  // the open file is a regular file, whose size is known
+  std::size_t size = 0;  // its size when it was opened
+  std::size_t have = 0;  // bytes read of it so far
+  dev_t device = 0;      // the device whose file system was asked last...
   bool deviceKnown = false;
   bool indexLasts = true;  // ...and what it said
 
@@ -323,13 +359,13 @@ struct FileHeadReader::State {
     if (file >= 0) close(file);
     file = -1;
   }
-  ~State() {
-    CloseFile();
-    if (folder >= 0) close(folder);
-  }
+  ~State() { CloseFile(); }
 };
 
-FileHeadReader::FileHeadReader() : state_(std::make_unique<State>()) {}
+FileHeadReader::FileHeadReader(std::shared_ptr<OpenFolders> folders)
+    : state_(std::make_unique<State>()) {
+  state_->folders = std::move(folders);
+}
 FileHeadReader::~FileHeadReader() = default;
 
 std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
@@ -342,18 +378,18 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   if (slash != std::string::npos && slash + 1 < path.size()) {
     // The file opens by its name in its folder: the kernel looks up one name, not the whole path.
     const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
-    if (s.folder < 0 || s.folderPath != folder) {
-      if (s.folder >= 0) close(s.folder);
-      s.folderPath.assign(folder);
-      s.folder = OpenRetrying(s.folderPath.c_str(), O_PATH | O_DIRECTORY);
+    if (!s.folder || s.folder->path != folder) {
+      s.folder.reset();
+      s.folder =
+          s.folders ? s.folders->Of(folder) : std::make_shared<OpenFolder>(std::string(folder));
     }
-    if (s.folder >= 0) {
+    if (s.folder->fd >= 0) {
       do {
-        s.file = openat(s.folder, path.c_str() + slash + 1, kFlags);
+        s.file = openat(s.folder->fd, path.c_str() + slash + 1, kFlags);
       } while (s.file < 0 && errno == EINTR);
     }
   }
-  if (s.folder < 0 || slash == std::string::npos || slash + 1 >= path.size()) {
+  if (!s.folder || s.folder->fd < 0 || slash == std::string::npos || slash + 1 >= path.size()) {
     s.file = OpenRetrying(path.c_str(), kFlags);
   }
   if (s.file < 0) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -277,6 +278,10 @@ bool ListFolder(const std::string& path,
   return true;
 }
 
+// Files open here by their whole path: no folder is held.
+class OpenFolders {};
+std::shared_ptr<OpenFolders> NewOpenFolders() { return std::make_shared<OpenFolders>(); }
+
 struct FileHeadReader::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::size_t have = 0;  // bytes read of it so far
@@ -288,7 +293,7 @@ struct FileHeadReader::State {
   ~State() { CloseFile(); }
 };
 
-FileHeadReader::FileHeadReader() : state_(std::make_unique<State>()) {}
+FileHeadReader::FileHeadReader(std::shared_ptr<OpenFolders>) : state_(std::make_unique<State>()) {}
 FileHeadReader::~FileHeadReader() = default;
 
 std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {

@@ -128,6 +128,23 @@ TEST(Files, AHeadReaderReadsFileAfterFileAcrossFolders) {
   std::filesystem::current_path(temp.Join("a"));
   EXPECT_EQ(read("1.jpg"), std::string(5000, '1'));
   std::filesystem::current_path(here);
+
+  // Readers that share their folders: a folder none of them holds any more is opened afresh, so a
+  // folder replaced meanwhile is the new one.
+  const std::shared_ptr<OpenFolders> folders = NewOpenFolders();
+  FileHeadReader first(folders);
+  FileHeadReader second(folders);
+  char byte = 0;
+  ASSERT_TRUE(first.Open(temp.Join("a/1.jpg")));
+  ASSERT_TRUE(second.Open(temp.Join("a/2.jpg")));
+  ASSERT_TRUE(first.Open(temp.Join("b/3.jpg")));
+  ASSERT_TRUE(second.Open(temp.Join("b/3.jpg")));
+  ASSERT_EQ(rename(temp.Join("a").c_str(), temp.Join("a.old").c_str()), 0);
+  MakeFolders(temp.Join("a"));
+  WriteFile(temp.Join("a/1.jpg"), "fresh");
+  ASSERT_TRUE(first.Open(temp.Join("a/1.jpg")));
+  EXPECT_EQ(first.ReadUpTo(&byte, 1), 1u);
+  EXPECT_EQ(byte, 'f');
 }
 
 TEST(Files, AppendLineCreatesThenAppends) {
