@@ -2,8 +2,12 @@
 #include "engine/execute.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "engine/date_stamp.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
+#include "engine/parallel_renames.h"
 #include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
@@ -141,80 +146,202 @@ EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, Nam
   return outcome;
 }
 
-void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
-                    BatchProgress& progress) {
-  const std::span<RenameEntry> entries = FilledEntries(batch);
-  const auto total = static_cast<int64_t>(entries.size());
-  const bool keepLog = batch.logFlag != 0 && !workFolder.empty();
-  const std::string logPath =
-      keepLog ? workFolder + kPathSeparator + kRenameLogName : std::string();
-  std::optional<JournalWriter> journal;
-  if (!workFolder.empty()) journal.emplace(files, workFolder);
-  std::vector<char> window;  // for the heads read again where index numbers do not last
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    RenameEntry& entry = entries[i];
-    if (!batch.stopped && progress.StopRequested()) {
-      batch.stopped = true;
+namespace {
+
+// Renames slower than this, in the middle of the first few, are taken to wait on the wire (a
+// network share, a slow FUSE mount): the rest of the batch then renames several folders at once.
+// A local disk renames in some tens of microseconds even on a busy machine.
+constexpr std::size_t kTimedRenames = 8;
+constexpr std::chrono::microseconds kSlowRename{1000};
+// How often a stop is asked for while an entry's rename is under way on another thread.
+constexpr std::chrono::milliseconds kStopTick{50};
+
+// Renames one ready entry, its companions with it; what stood at its source goes to `checked`.
+void AttemptRename(RenameEntry& entry, FileSystem& files, NameStatus& checked,
+                   std::vector<char>& window) {
+  if (entry.companions.empty()) {
+    entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
+  } else {
+    entry.outcome = RenameGroupChecked(entry, files, &checked);
+  }
+}
+
+std::string_view FolderPart(std::string_view path) {
+  return path.substr(0, path.size() - LastComponent(path).size());
+}
+
+// The folder an entry's renames all happen in (its own and its companions'); empty when they do
+// not all stay in one.
+std::string_view FolderOfRenames(const RenameEntry& entry) {
+  const std::string_view folder = FolderPart(entry.sourcePath);
+  const auto inFolder = [&](const std::string& path) { return FolderPart(path) == folder; };
+  if (folder.empty() || !inFolder(entry.targetPath)) return {};
+  for (const CompanionRename& companion : entry.companions) {
+    if (!inFolder(companion.sourcePath) || !inFolder(companion.targetPath)) return {};
+  }
+  return folder;
+}
+
+// The ready entries from `first` on, by folder, each folder's in list order and the folders in the
+// order the list first reaches them; none when an entry renames across folders or when they all
+// stand in one folder (nothing would overlap).
+std::vector<std::vector<std::size_t>> ReadyEntriesByFolder(std::span<const RenameEntry> entries,
+                                                           std::size_t first) {
+  std::vector<std::vector<std::size_t>> folders;
+  std::map<std::string_view, std::size_t> laneOf;
+  for (std::size_t i = first; i < entries.size(); ++i) {
+    if (!entries[i].ready) continue;
+    const std::string_view folder = FolderOfRenames(entries[i]);
+    if (folder.empty()) return {};
+    const auto [at, added] = laneOf.try_emplace(folder, folders.size());
+    if (added) folders.emplace_back();
+    folders[at->second].push_back(i);
+  }
+  if (folders.size() < 2) return {};
+  return folders;
+}
+
+// The journal records, the counts and the log lines of the entries whose fate is settled, taken
+// in list order.
+class EntrySettler {
+ public:
+  EntrySettler(RenameBatch& batch, FileSystem& files, const std::string& workFolder)
+      : batch_(batch),
+        files_(files),
+        keepLog_(batch.logFlag != 0 && !workFolder.empty()),
+        logPath_(keepLog_ ? workFolder + kPathSeparator + kRenameLogName : std::string()) {
+    if (!workFolder.empty()) journal_.emplace(files, workFolder);
+  }
+
+  // The records of a rename attempted, with what stood at its source then.
+  void Journal(const RenameEntry& entry, const NameStatus& checked) {
+    if (!journal_) return;
+    if (entry.companions.empty()) {
+      if (!journal_->Add(entry, checked)) batch_.journalIncomplete = true;
+      return;
     }
-    if (batch.stopped) {
-      entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
-    } else if (!entry.ready) {
-      entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
-    } else if (entry.companions.empty()) {
-      NameStatus checked;
-      entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
-      if (journal && !journal->Add(entry, checked)) batch.journalIncomplete = true;
-    } else {
-      NameStatus checked;
-      entry.outcome = RenameGroupChecked(entry, files, &checked);
-      // The photo's record, then each companion's, all marked as one group: an undo takes them
-      // back together or not at all.
-      bool journaled = !journal || journal->Add(entry, checked, JournalWriter::Group::kHead);
-      for (const CompanionRename& companion : entry.companions) {
-        if (!journal) break;
-        RenameEntry asEntry;
-        asEntry.sourcePath = companion.sourcePath;
-        asEntry.targetPath = companion.targetPath;
-        asEntry.outcome =
-            companion.renamed ? EntryOutcome::kRenamed : EntryOutcome::kCompanionNotRenamed;
-        asEntry.undoes = companion.undoes;
-        journaled =
-            journal->Add(asEntry, companion.checked, JournalWriter::Group::kMember) && journaled;
-      }
-      if (!journaled) batch.journalIncomplete = true;
+    // The photo's record, then each companion's, all marked as one group: an undo takes them
+    // back together or not at all.
+    bool journaled = journal_->Add(entry, checked, JournalWriter::Group::kHead);
+    for (const CompanionRename& companion : entry.companions) {
+      RenameEntry asEntry;
+      asEntry.sourcePath = companion.sourcePath;
+      asEntry.targetPath = companion.targetPath;
+      asEntry.outcome =
+          companion.renamed ? EntryOutcome::kRenamed : EntryOutcome::kCompanionNotRenamed;
+      asEntry.undoes = companion.undoes;
+      journaled =
+          journal_->Add(asEntry, companion.checked, JournalWriter::Group::kMember) && journaled;
     }
+    if (!journaled) batch_.journalIncomplete = true;
+  }
+
+  // Counts the entry and, unless it was stopped before its turn, writes its log lines.
+  void CountAndLog(const RenameEntry& entry) {
     const bool renamed = entry.outcome == EntryOutcome::kRenamed;
+    const bool reached = entry.outcome != EntryOutcome::kStopped;  // not reached: no log line
     if (renamed) {
-      ++batch.renamedCount;
+      ++batch_.renamedCount;
     } else {
-      ++batch.failedCount;
-      batch.notRenamed.push_back(NotRenamed{
+      ++batch_.failedCount;
+      batch_.notRenamed.push_back(NotRenamed{
           entry.sourcePath, entry.outcome,
           entry.outcome == EntryOutcome::kNameLeftTwice ? entry.targetPath : std::string(),
           entry.keptAs});
     }
     // Each companion counts as a file of its own, renamed with its photo or left with it.
     for (const CompanionRename& companion : entry.companions) {
-      ++(companion.renamed ? batch.renamedCount : batch.failedCount);
+      ++(companion.renamed ? batch_.renamedCount : batch_.failedCount);
     }
     // A log line asked for and not written (the log cannot be opened, or there is no work folder
     // for it) or not written whole is told once, after the summary; the renames go on.
-    if (batch.logFlag != 0 && !batch.stopped &&
-        (!keepLog || files.AppendLine(logPath, FormatLogLine(entry, renamed, files.Now())) !=
-                         AppendOutcome::kWritten)) {
-      batch.logIncomplete = true;
+    if (batch_.logFlag != 0 && reached &&
+        (!keepLog_ || files_.AppendLine(logPath_, FormatLogLine(entry, renamed, files_.Now())) !=
+                          AppendOutcome::kWritten)) {
+      batch_.logIncomplete = true;
     }
     // A renamed companion gets its line after its photo's, as an entry of its own would.
     for (const CompanionRename& companion : entry.companions) {
-      if (!keepLog || batch.stopped || !companion.renamed) continue;
+      if (!keepLog_ || !reached || !companion.renamed) continue;
       RenameEntry asEntry;
       asEntry.sourcePath = companion.sourcePath;
       asEntry.targetPath = companion.targetPath;
-      if (files.AppendLine(logPath, FormatLogLine(asEntry, true, files.Now())) ==
+      if (files_.AppendLine(logPath_, FormatLogLine(asEntry, true, files_.Now())) ==
           AppendOutcome::kNotWritten) {
-        batch.logIncomplete = true;
+        batch_.logIncomplete = true;
       }
     }
+  }
+
+ private:
+  RenameBatch& batch_;
+  FileSystem& files_;
+  const bool keepLog_;
+  const std::string logPath_;
+  std::optional<JournalWriter> journal_;
+};
+
+}  // namespace
+
+void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
+                    BatchProgress& progress) {
+  const std::span<RenameEntry> entries = FilledEntries(batch);
+  const auto total = static_cast<int64_t>(entries.size());
+  EntrySettler settler(batch, files, workFolder);
+  std::vector<char> window;  // for the heads read again where index numbers do not last
+  // The first few renames are timed; where they wait on slow storage, the rest are done by
+  // folder on threads of their own, and taken here in list order all the same.
+  std::vector<std::chrono::steady_clock::duration> timed;
+  std::vector<NameStatus> checkedOf;  // of the entries renamed on those threads
+  std::optional<ParallelRenames> parallel;
+  const auto stopRequested = [&] {
+    if (!batch.stopped && progress.StopRequested()) batch.stopped = true;
+    return batch.stopped;
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    RenameEntry& entry = entries[i];
+    if (stopRequested() && parallel) parallel->Stop();  // nothing starts from here on
+    if (parallel && entry.ready) {
+      if (parallel->WaitFor(i, stopRequested, kStopTick) == ParallelRenames::Done::kAttempted) {
+        settler.Journal(entry, checkedOf[i]);  // done before the stop: it gets its line
+      } else {
+        entry.outcome = EntryOutcome::kStopped;
+      }
+    } else if (batch.stopped) {
+      entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
+    } else if (!entry.ready) {
+      entry.outcome = entry.scannedFile ? EntryOutcome::kNoDate : EntryOutcome::kUnreadable;
+    } else {
+      NameStatus checked;
+      const auto started = std::chrono::steady_clock::now();
+      AttemptRename(entry, files, checked, window);
+      if (timed.size() < kTimedRenames) {
+        timed.push_back(std::chrono::steady_clock::now() - started);
+        if (timed.size() == kTimedRenames) {
+          std::nth_element(timed.begin(), timed.begin() + kTimedRenames / 2, timed.end());
+          if (timed[kTimedRenames / 2] > kSlowRename) {
+            std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, i + 1);
+            if (!folders.empty()) {
+              checkedOf.resize(entries.size());
+              parallel.emplace(
+                  std::move(folders), entries.size(),
+                  [&entries, &files, &checkedOf](std::size_t at) {
+                    std::vector<char> ownWindow;
+                    try {
+                      AttemptRename(entries[at], files, checkedOf[at], ownWindow);
+                    } catch (...) {  // no memory: as a rename that failed
+                      entries[at].outcome = EntryOutcome::kFailed;
+                    }
+                  },
+                  kFoldersRenamedAtOnce);
+              if (!parallel->running()) parallel.reset();
+            }
+          }
+        }
+      }
+      settler.Journal(entry, checked);
+    }
+    settler.CountAndLog(entry);
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }
 }

@@ -17,11 +17,14 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/host_file_system.h"
+#include "engine/journal.h"
 #include "engine/rename_batch.h"
 #include "platform/files.h"
 #include "platform/posix/system_calls.h"
@@ -284,6 +287,136 @@ TEST(FuseBatches, AStopEndsTheBatchWhileAReadHangs) {
   EXPECT_EQ(result.exitStatus, 130);
   EXPECT_EQ(test_support::ListNames(temp.Join("below/photos")),
             (std::vector<std::string>{"a.jpg", "b.jpg", "d.jpg", "hang.jpg"}));
+}
+
+// A share behind a network, as the pass-through makes one: every call waits a millisecond, and
+// the no-replace flag is refused, so that every rename takes the private-name way. Four folders of
+// photos (D the largest), same-second bursts among them, every file name its own across folders.
+struct SlowShare {
+  explicit SlowShare(const TempFolder& temp)
+      : below(temp.Join("below")), mounted(temp.Join("mnt")), work(temp.Join("work")) {
+    MakeTree(below + "/photos");
+    MakeFolders(mounted);
+    MakeFolders(work);
+    mount.emplace(below, mounted, std::vector<std::string>{"--delay-ms", "1"});
+  }
+
+  static void MakeTree(const std::string& photos) {
+    const std::pair<const char*, int> folders[] = {{"a", 6}, {"b", 6}, {"c", 6}, {"d", 16}};
+    for (const auto& [folder, count] : folders) {
+      for (int i = 0; i < count; ++i) {
+        // Two photos a second: suffix runs in every folder.
+        const std::string second = std::to_string(10 + i / 2);
+        WriteFile(photos + "/" + folder + "/" + folder + std::to_string(i) + ".jpg",
+                  JpegWithDates({"2009:01:18 10:22:" + second}, 2048 + i));
+      }
+    }
+  }
+
+  // Runs one batch with the log on over the photos under `root`, its log and journal in `workAt`.
+  static void Run(const std::string& root, const std::string& workAt,
+                  test_support::RecordingHost& host) {
+    host.logCheckBox = 1;
+    HostFileSystem files;
+    RenameBatch batch;
+    Drop drop = MakeDrop({root + "/photos"});
+    RunRenameBatch(batch, host, drop, files, workAt);
+  }
+
+  // The log's lines with the root taken out and the times cut off.
+  static std::vector<std::string> LogLines(const std::string& workAt, const std::string& root) {
+    std::vector<std::string> lines;
+    for (std::string line : test_support::ReadLines(workAt + "/" + kRenameLogName)) {
+      const std::size_t at = line.find(root);
+      if (at != std::string::npos) line.erase(at, root.size());
+      lines.push_back(line.substr(0, line.rfind(" / ")));
+    }
+    return lines;
+  }
+
+  // Each journal record's outcome, old and new path, the root taken out.
+  static std::vector<std::string> Journal(const std::string& workAt, const std::string& root) {
+    HostFileSystem files;
+    std::vector<std::string> records;
+    for (const JournalRecord& record : ReadJournal(files, workAt)) {
+      records.push_back(std::to_string(static_cast<int>(record.outcome)) + " " +
+                        record.oldPath.substr(root.size()) + " " +
+                        record.newPath.substr(root.size()));
+    }
+    return records;
+  }
+
+  std::string below;
+  std::string mounted;
+  std::string work;
+  std::optional<PassThroughMount> mount;
+};
+
+TEST(FuseBatches, ASlowShareRenamesAsALocalDiskDoes) {
+  TempFolder temp;
+  SlowShare share(temp);
+  if (!share.mount->mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  const std::string local = temp.Join("local");
+  SlowShare::MakeTree(local + "/photos");
+  MakeFolders(temp.Join("local-work"));
+  const TreeSnapshot before = test_support::TakeSnapshot(share.below + "/photos");
+
+  test_support::RecordingHost localHost;
+  SlowShare::Run(local, temp.Join("local-work"), localHost);
+  test_support::RecordingHost shareHost;
+  SlowShare::Run(share.mounted, share.work, shareHost);
+
+  EXPECT_EQ(shareHost.reports, localHost.reports);
+  EXPECT_EQ(shareHost.listing, localHost.listing);
+  EXPECT_EQ(SlowShare::LogLines(share.work, share.mounted),
+            SlowShare::LogLines(temp.Join("local-work"), local));
+  EXPECT_EQ(SlowShare::Journal(share.work, share.mounted),
+            SlowShare::Journal(temp.Join("local-work"), local));
+  EXPECT_EQ(SlowShare::LogLines(share.work, share.mounted).size(), 34u);
+  const TreeSnapshot after = test_support::TakeSnapshot(share.below + "/photos");
+  EXPECT_EQ(after.byPath, test_support::TakeSnapshot(local + "/photos").byPath);
+  test_support::ExpectNothingLostOrChanged(before, after, 34);
+}
+
+TEST(FuseBatches, AStopOnASlowShareKeepsTheLogAndJournalToTheRenamesDone) {
+  TempFolder temp;
+  SlowShare share(temp);
+  if (!share.mount->mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  const TreeSnapshot before = test_support::TakeSnapshot(share.below + "/photos");
+  test_support::RecordingHost host;
+  host.stopWhen = [&] { return host.ProgressCount(BatchStage::kRename) >= 10; };
+  SlowShare::Run(share.mounted, share.work, host);
+
+  // The listing in list order: "OLD -> NEW" per entry, the folder the first letter of OLD.
+  const TreeSnapshot after = test_support::TakeSnapshot(share.below + "/photos");
+  const std::vector<std::string> lines = SlowShare::LogLines(share.work, share.mounted);
+  const std::vector<std::string> journal = SlowShare::Journal(share.work, share.mounted);
+  std::vector<std::string> expectedLines;
+  std::vector<std::string> expectedJournal;
+  std::map<char, bool> folderStopped;
+  int stopped = 0;
+  std::istringstream listing(host.listing);
+  for (std::string line; std::getline(listing, line);) {
+    const std::string oldName = line.substr(0, line.find(" -> "));
+    const std::string newName = line.substr(line.find(" -> ") + 4);
+    const std::string folder = std::string("/photos/") + oldName[0] + "/";
+    SCOPED_TRACE(oldName);
+    const bool renamed = after.paths.count(folder.substr(8) + newName) > 0;
+    EXPECT_NE(renamed, after.paths.count(folder.substr(8) + oldName) > 0);
+    if (!renamed) {
+      folderStopped[oldName[0]] = true;
+      ++stopped;
+      continue;
+    }
+    EXPECT_FALSE(folderStopped[oldName[0]]) << "renamed after its folder's renames stopped";
+    expectedLines.push_back(folder + oldName + " -> " + newName);
+    expectedJournal.push_back(std::to_string(static_cast<int>(EntryOutcome::kRenamed)) + " " +
+                              folder + oldName + " " + folder + newName);
+  }
+  EXPECT_GT(stopped, 0);
+  EXPECT_EQ(lines, expectedLines);
+  EXPECT_EQ(journal, expectedJournal);
+  test_support::ExpectNothingLostOrChanged(before, after, 34 - stopped);
 }
 
 TEST(FuseBatches, ConcurrentBatchesWithoutTheNoReplaceFlagLoseNothing) {

@@ -2,11 +2,13 @@
 // it, but rejects renames with flags (as NFS, 9p and many FUSE file systems reject the no-replace
 // flag) and, when asked, makes no hard links or makes them slowly, so that concurrent batches meet
 // the rename's fallbacks and their races on a real mount; gives a file another inode number at
-// every look, as FAT, exFAT and many FUSE file systems may; or hangs a minute in reading a file
-// whose name holds "hang", as a failing card or a dead share does.
+// every look, as FAT, exFAT and many FUSE file systems may; hangs a minute in reading a file
+// whose name holds "hang", as a failing card or a dead share does; or, with --delay-ms MS, waits
+// that long in every call, as a share behind a network does (--keep-rename-flags then passes the
+// no-replace flag on, as a share that knows it; the benchmarks' latency mount).
 //
 // Usage: tokivo-fuse-passthrough [--no-links] [--slow-links] [--unstable-inodes] [--hang-reads]
-//                                BELOW MOUNTPOINT
+//                                [--delay-ms MS] [--keep-rename-flags] BELOW MOUNTPOINT
 // It stays in the foreground until the mount point is unmounted.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,21 +33,30 @@ bool noLinks = false;
 bool slowLinks = false;
 bool unstableInodes = false;
 bool hangReads = false;
+bool keepRenameFlags = false;
+std::chrono::microseconds delay{0};
 std::atomic<ino_t> nextInode{1000};
 
 void Hang() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+
+// Every call waits `delay` first, as one round trip to a share would.
+void Wait() {
+  if (delay.count() > 0) std::this_thread::sleep_for(delay);
+}
 
 std::string Real(const char* path) { return below + path; }
 
 int Result(int value) { return value < 0 ? -errno : value; }
 
 int GetAttr(const char* path, struct stat* status, fuse_file_info*) {
+  Wait();
   const int result = Result(lstat(Real(path).c_str(), status));
   if (result == 0 && unstableInodes) status->st_ino = nextInode++;
   return result;
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
+  Wait();
   const ssize_t length = readlink(Real(path).c_str(), buffer, size - 1);
   if (length < 0) return -errno;
   buffer[length] = '\0';
@@ -53,6 +65,7 @@ int ReadLink(const char* path, char* buffer, size_t size) {
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
+  Wait();
   DIR* dir = opendir(Real(path).c_str());
   if (dir == nullptr) return -errno;
   while (const dirent* entry = readdir(dir)) {
@@ -66,6 +79,7 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 }
 
 int Open(const char* path, fuse_file_info* info) {
+  Wait();
   const int fd = open(Real(path).c_str(), info->flags);
   if (fd < 0) return -errno;
   info->fh = static_cast<uint64_t>(fd);
@@ -73,6 +87,7 @@ int Open(const char* path, fuse_file_info* info) {
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* info) {
+  Wait();
   const int fd = open(Real(path).c_str(), info->flags, mode);
   if (fd < 0) return -errno;
   info->fh = static_cast<uint64_t>(fd);
@@ -80,37 +95,52 @@ int Create(const char* path, mode_t mode, fuse_file_info* info) {
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+  Wait();
   if (hangReads && strstr(path, "hang") != nullptr) Hang();
   return Result(static_cast<int>(pread(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
 int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+  Wait();
   return Result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
 int Release(const char*, fuse_file_info* info) {
+  Wait();
   close(static_cast<int>(info->fh));
   return 0;
 }
 
-int Unlink(const char* path) { return Result(unlink(Real(path).c_str())); }
+int Unlink(const char* path) {
+  Wait();
+  return Result(unlink(Real(path).c_str()));
+}
 
 int Rename(const char* from, const char* to, unsigned int flags) {
+  Wait();
+  if (keepRenameFlags) {
+    return Result(renameat2(AT_FDCWD, Real(from).c_str(), AT_FDCWD, Real(to).c_str(), flags));
+  }
   if (flags != 0) return -EINVAL;  // the no-replace flag is not known here
   return Result(rename(Real(from).c_str(), Real(to).c_str()));
 }
 
 int Link(const char* from, const char* to) {
+  Wait();
   if (noLinks) return -EPERM;
   if (slowLinks) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return Result(link(Real(from).c_str(), Real(to).c_str()));
 }
 
 int SetTimes(const char* path, const struct timespec times[2], fuse_file_info*) {
+  Wait();
   return Result(utimensat(AT_FDCWD, Real(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
 }
 
-int MakeFolder(const char* path, mode_t mode) { return Result(mkdir(Real(path).c_str(), mode)); }
+int MakeFolder(const char* path, mode_t mode) {
+  Wait();
+  return Result(mkdir(Real(path).c_str(), mode));
+}
 
 // With inode numbers of its own, asked for at every look: each look gives the caller another.
 void* Init(fuse_conn_info*, fuse_config* config) {
@@ -130,6 +160,10 @@ int main(int argc, char** argv) {
     if (strcmp(argv[first], "--slow-links") == 0) slowLinks = true;
     if (strcmp(argv[first], "--unstable-inodes") == 0) unstableInodes = true;
     if (strcmp(argv[first], "--hang-reads") == 0) hangReads = true;
+    if (strcmp(argv[first], "--keep-rename-flags") == 0) keepRenameFlags = true;
+    if (strcmp(argv[first], "--delay-ms") == 0 && first + 1 < argc) {
+      delay = std::chrono::microseconds(static_cast<long>(atof(argv[++first]) * 1000));
+    }
   }
   if (argc - first != 2) {
     fprintf(stderr, "usage: %s [--OPTION]... BELOW MOUNTPOINT\n", argv[0]);

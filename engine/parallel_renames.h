@@ -1,0 +1,61 @@
+// Renames of several folders at once, for storage where every rename waits on the wire (a network
+// share, a slow FUSE mount): one folder's renames stay one after another in list order, so a name
+// an earlier rename of the folder takes is taken for the later ones, as without threads; only
+// different folders overlap, as the kernel lets them. The caller takes the outcomes in list order.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tokivo {
+
+// Folders renamed at once at most: enough to hide the wait of a share, few enough that a NAS is
+// not flooded.
+inline constexpr int kFoldersRenamedAtOnce = 8;
+
+class ParallelRenames {
+ public:
+  // `folders` holds, per folder, the indices of its entries in list order (every index below
+  // `entryCount`, each in one folder only); `attempt(i)` renames entry i, on a thread of its own.
+  // Folders are handed out in the order given, up to `threads` at once.
+  ParallelRenames(std::vector<std::vector<std::size_t>> folders, std::size_t entryCount,
+                  std::function<void(std::size_t)> attempt, int threads);
+  // Stops and waits for the renames under way.
+  ~ParallelRenames();
+  ParallelRenames(const ParallelRenames&) = delete;
+  ParallelRenames& operator=(const ParallelRenames&) = delete;
+
+  // False when no thread could be started: nothing was attempted, the caller goes on without.
+  bool running() const { return !threads_.empty(); }
+
+  enum class Done { kAttempted, kNotStarted };
+  // Waits until entry i (one of the folders') has been attempted, or will never be because of a
+  // stop. Every `tick` while it waits, `stopRequested` is asked; once it says yes, no rename starts
+  // any more. Only the caller's thread calls it.
+  Done WaitFor(std::size_t i, const std::function<bool()>& stopRequested,
+               std::chrono::milliseconds tick);
+
+  // No rename starts from here on; the ones under way end.
+  void Stop();
+
+ private:
+  enum class State : uint8_t { kQueued, kAttempted, kNotStarted };
+  void Run();
+
+  std::vector<std::vector<std::size_t>> folders_;
+  std::function<void(std::size_t)> attempt_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<State> states_;   // under the mutex
+  std::size_t nextFolder_ = 0;  // under the mutex
+  bool stop_ = false;           // under the mutex
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace tokivo

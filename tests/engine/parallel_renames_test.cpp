@@ -1,0 +1,287 @@
+// Renames on slow storage, several folders at once, on real files in temp folders whose every
+// rename is made to wait as on a share: the outcomes, the log, the journal, the progress and the
+// files end as they end one rename at a time; one folder's renames never overlap; a stop lets
+// nothing start and leaves a line and a record for every rename done.
+#include "engine/parallel_renames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/host_file_system.h"
+#include "engine/execute.h"
+#include "engine/journal.h"
+#include "platform/host.h"
+#include "platform/path_split.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace tokivo {
+namespace {
+
+using test_support::FaultFileSystem;
+using test_support::HostPath;
+using test_support::ListNames;
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
+
+// One file of the tree and its planned name ("" for none).
+struct PlannedFile {
+  std::string source;  // relative, with slashes
+  std::string target;
+};
+
+// Four folders of eight photos each, in list order (ascending planned names, the undated first).
+// In B a photo's planned name is still held by a photo planned after it (a re-run after an
+// earlier batch): one at a time, the first finds the name taken and the second renames. In C
+// a file outside the batch holds a planned name.
+std::vector<PlannedFile> Plan() {
+  std::vector<PlannedFile> plan = {{"A/undated.jpg", ""}};
+  for (const char* folder : {"A", "B", "C", "D"}) {
+    for (int i = 1; i <= 8; ++i) {
+      const std::string day = std::string(folder) == "B" && i == 3 ? "02" : "01";
+      plan.push_back(
+          {std::string(folder) + "/IMG_" + std::to_string(i) + ".jpg",
+           std::string(folder) + "/200901" + day + "_00000" + std::to_string(i) + ".jpg"});
+    }
+  }
+  // B/IMG_3 plans 20090102_000003.jpg, which B/20090102_000003.jpg holds until it is renamed.
+  plan.push_back({"B/20090102_000003.jpg", "B/20090102_000003_a.jpg"});
+  std::stable_sort(plan.begin() + 1, plan.end(),
+                   [](const PlannedFile& a, const PlannedFile& b) { return a.target < b.target; });
+  return plan;
+}
+
+// Writes the plan's tree under `root` and a batch of it.
+RenameBatch MakeBatch(const std::string& root, const std::vector<PlannedFile>& plan,
+                      FileSystem& files) {
+  for (const PlannedFile& file : plan) WriteFile(root + HostPath("/" + file.source), file.source);
+  WriteFile(root + HostPath("/C/20090101_000005.jpg"), "not in the batch");
+  RenameBatch batch;
+  batch.logFlag = 1;
+  batch.list.emplace();
+  for (const PlannedFile& file : plan) {
+    RenameEntry entry;
+    entry.ready = !file.target.empty();
+    entry.sourcePath = root + HostPath("/" + file.source);
+    entry.targetPath = entry.ready ? root + HostPath("/" + file.target) : "";
+    entry.scannedFile = files.IdentityOf(entry.sourcePath);
+    batch.list->entries.push_back(entry);
+    ++batch.entryCount;
+  }
+  batch.list->entries.emplace_back();  // the blank end entry
+  return batch;
+}
+
+// What a run leaves, with the tree's root taken out of every path and the times out of the log.
+struct RunResult {
+  std::vector<EntryOutcome> outcomes;
+  std::vector<std::string> logLines;
+  std::vector<std::string> journal;  // outcome, old and new path of each record, in file order
+  std::vector<std::string> tree;     // every file's folder, name and content
+  std::vector<int64_t> progress;     // the rename stage's counts
+  int32_t renamed = 0;
+  int32_t failed = 0;
+};
+
+RunResult ResultOf(const RenameBatch& batch, const std::string& root, const std::string& work,
+                   const test_support::RecordingHost& host, FileSystem& files) {
+  RunResult result;
+  const auto relative = [&](std::string text) {
+    for (std::size_t at; (at = text.find(root)) != std::string::npos;) text.erase(at, root.size());
+    return text;
+  };
+  for (const RenameEntry& entry : FilledEntries(batch)) result.outcomes.push_back(entry.outcome);
+  const std::string log = ReadFile(work + HostPath("/") + kRenameLogName);
+  static const std::regex time(R"( / [ 0-9]{4}\.[ 0-9]{2}\.[ 0-9]{2} [ 0-9:]{8}\r?$)");
+  for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    result.logLines.push_back(
+        relative(std::regex_replace(log.substr(start, end - start), time, "")));
+  }
+  for (const JournalRecord& record : ReadJournal(files, work)) {
+    result.journal.push_back(std::to_string(static_cast<int>(record.outcome)) + " " +
+                             relative(record.oldPath) + " " + relative(record.newPath));
+  }
+  for (const char* folder : {"A", "B", "C", "D"}) {
+    for (const std::string& name : ListNames(root + HostPath(std::string("/") + folder))) {
+      result.tree.push_back(std::string(folder) + "/" + name + ": " +
+                            ReadFile(root + HostPath(std::string("/") + folder + "/" + name)));
+    }
+  }
+  for (const auto& call : host.progress) {
+    if (call.stage == BatchStage::kRename) result.progress.push_back(call.done);
+  }
+  result.renamed = batch.renamedCount;
+  result.failed = batch.failedCount;
+  return result;
+}
+
+// A file system whose every rename waits as on a share (those in folder D ten times as long, so
+// that it is still under way when B's entries are taken), and which notes how many renames are
+// under way at once, in all and in any one folder.
+class SlowRenames : public FaultFileSystem {
+ public:
+  explicit SlowRenames(std::chrono::milliseconds wait) {
+    beforeCall = [this, wait](Call call, const std::string& path) {
+      if (call != Call::kRenameNoReplace) return;
+      const std::string folder(path.substr(0, path.size() - LastComponent(path).size()));
+      const bool slower = path.find(HostPath("/D/")) != std::string::npos;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopAnswered_) ++startedAfterStop_;
+        maxAtOnce_ = std::max(maxAtOnce_, ++atOnce_);
+        maxInOneFolder_ = std::max(maxInOneFolder_, ++inFolder_[folder]);
+      }
+      std::this_thread::sleep_for(slower ? wait * 10 : wait);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --atOnce_;
+      --inFolder_[folder];
+    };
+  }
+  void StopAnswered() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopAnswered_ = true;
+  }
+  int maxAtOnce() const { return Locked(maxAtOnce_); }
+  int maxInOneFolder() const { return Locked(maxInOneFolder_); }
+  int startedAfterStop() const { return Locked(startedAfterStop_); }
+
+ private:
+  int Locked(const int& value) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return value;
+  }
+  mutable std::mutex mutex_;
+  int atOnce_ = 0;
+  int maxAtOnce_ = 0;
+  int maxInOneFolder_ = 0;
+  int startedAfterStop_ = 0;
+  bool stopAnswered_ = false;
+  std::map<std::string, int> inFolder_;
+};
+
+constexpr std::chrono::milliseconds kShareWait{3};
+
+class ParallelRenamesTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::string& name, FileSystem& files, test_support::RecordingHost& host,
+                RenameBatch* kept = nullptr) {
+    const std::string root = temp.Join(name);
+    const std::string work = temp.Join(name + "-work");
+    test_support::MakeFolders(work);
+    RenameBatch batch = MakeBatch(root, plan, files);
+    ExecuteRenames(batch, files, work, host);
+    RunResult result = ResultOf(batch, root, work, host, files);
+    if (kept != nullptr) *kept = std::move(batch);
+    return result;
+  }
+
+  TempFolder temp;
+  const std::vector<PlannedFile> plan = Plan();
+};
+
+TEST_F(ParallelRenamesTest, SlowRenamesEndAsOneAtATimeWithFoldersOverlapping) {
+  HostFileSystem local;
+  test_support::RecordingHost oneAtATimeHost;
+  const RunResult oneAtATime = Run("local", local, oneAtATimeHost);
+
+  SlowRenames share(kShareWait);
+  test_support::RecordingHost host;
+  const RunResult atOnce = Run("share", share, host);
+
+  EXPECT_EQ(atOnce.outcomes, oneAtATime.outcomes);
+  EXPECT_EQ(atOnce.logLines, oneAtATime.logLines);
+  EXPECT_EQ(atOnce.journal, oneAtATime.journal);
+  EXPECT_EQ(atOnce.tree, oneAtATime.tree);
+  EXPECT_EQ(atOnce.progress, oneAtATime.progress);
+  EXPECT_EQ(atOnce.renamed, oneAtATime.renamed);
+  EXPECT_EQ(atOnce.failed, oneAtATime.failed);
+  // The case holds what it should: a taken name, the name freed later in its folder.
+  EXPECT_EQ(oneAtATime.renamed, 31);
+  EXPECT_EQ(oneAtATime.failed, 3);  // the undated photo, B/IMG_3 and C/IMG_5
+  EXPECT_GE(share.maxAtOnce(), 2) << "folders renamed one after another";
+  EXPECT_LE(share.maxAtOnce(), kFoldersRenamedAtOnce);
+  EXPECT_EQ(share.maxInOneFolder(), 1);
+}
+
+TEST_F(ParallelRenamesTest, OneFolderOnSlowStorageStaysOneAtATime) {
+  SlowRenames share(kShareWait);
+  test_support::RecordingHost host;
+  const std::string root = temp.Join("one");
+  std::vector<PlannedFile> oneFolder;
+  for (int i = 1; i <= 12; ++i) {
+    oneFolder.push_back({"A/IMG_" + std::to_string(i) + ".jpg",
+                         "A/20090101_0000" + std::to_string(10 + i) + ".jpg"});
+  }
+  RenameBatch batch = MakeBatch(root, oneFolder, share);
+  ExecuteRenames(batch, share, temp.Join("one-work"), host);
+  EXPECT_EQ(batch.renamedCount, 12);
+  EXPECT_EQ(share.maxAtOnce(), 1);
+}
+
+TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenameDone) {
+  SlowRenames share(kShareWait);
+  test_support::RecordingHost host;
+  constexpr int64_t kStopAfter = 14;  // past the renames timed one at a time
+  host.stopWhen = [&] {
+    if (host.ProgressCount(BatchStage::kRename) < kStopAfter) return false;
+    share.StopAnswered();
+    return true;
+  };
+  RenameBatch batch;
+  const RunResult result = Run("stopped", share, host, &batch);
+  const std::string root = temp.Join("stopped");
+
+  EXPECT_TRUE(batch.stopped);
+  EXPECT_EQ(result.renamed + result.failed, 34);
+  EXPECT_EQ(result.progress.size(), 34u);
+  // Whatever the threads did ahead of the stop: every rename done has its log line and journal
+  // record, in list order; an entry not reached has neither; each folder's renames done are the
+  // first of its entries.
+  std::vector<std::string> expectedLines;
+  std::vector<std::string> expectedJournal;
+  std::map<std::string, bool> folderStopped;
+  int stopped = 0;
+  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RenameEntry& entry = entries[i];
+    const std::string source = entry.sourcePath.substr(root.size());
+    const std::string folder = plan[i].source.substr(0, 1);
+    const bool onDisk = test_support::FileExists(entry.sourcePath);
+    SCOPED_TRACE(source);
+    if (entry.outcome == EntryOutcome::kStopped) {
+      ++stopped;
+      EXPECT_TRUE(onDisk);
+      if (entry.ready) folderStopped[folder] = true;
+      continue;
+    }
+    if (entry.ready) {
+      EXPECT_FALSE(folderStopped[folder]) << "renamed after an entry of its folder was stopped";
+      expectedJournal.push_back(std::to_string(static_cast<int>(entry.outcome)) + " " + source +
+                                " " + entry.targetPath.substr(root.size()));
+    }
+    expectedLines.push_back(entry.outcome == EntryOutcome::kRenamed
+                                ? source + " -> " + FileNameOf(entry.targetPath)
+                                : "# Error! " + source);
+    EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed);
+  }
+  EXPECT_GT(stopped, 0);
+  EXPECT_EQ(result.logLines, expectedLines);
+  EXPECT_EQ(result.journal, expectedJournal);
+  // A rename already on its way when the stop was answered may still reach the file system, one
+  // per folder under way at most; none starts later.
+  EXPECT_LE(share.startedAfterStop(), share.maxAtOnce());
+}
+
+}  // namespace
+}  // namespace tokivo
