@@ -1,9 +1,14 @@
-// tokivo-bench-corpus FOLDER N [SCALE]: writes N camera-like JPEG files into FOLDER (which must
-// not exist yet) for the whole-program comparison. Each file is a baseline JPEG from libjpeg-turbo
-// with an APP1 Exif block holding its date texts right after SOI, 60 to 310 KB at SCALE 1. Files
-// come in a few sub-folders, many of them in same-second bursts, a few without any date. The same
-// N and SCALE always give the same files (with the same libjpeg-turbo).
+// tokivo-bench-corpus [--classic] FOLDER N [SCALE]: writes N camera-like JPEG files into FOLDER
+// (which must not exist yet) for the whole-program comparison. Each file is a baseline JPEG from
+// libjpeg-turbo with an APP1 Exif block holding its date texts, 60 to 310 KB of picture at SCALE 1.
+// As in real camera photos, three in ten carry a block of 4 to 20 KB before their dates (a maker
+// note or a preview), so that their dates lie past the first 4096 bytes; and every file is as
+// large as a camera's, 2 to 8 MB, the picture followed by a sparse tail (quick to make, no disk
+// space, and never read by a renamer). Files come in a few sub-folders, many of them in same-second
+// bursts, a few without any date. --classic makes the earlier corpus: the dates right after SOI in
+// every file, no tail. The same arguments always give the same files (with the same libjpeg-turbo).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/camera_jpeg/camera_jpeg.h"
@@ -83,11 +89,48 @@ struct Folder {
 
 bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
+// Bytes the scan will see first in a photo whose dates come late: an APP13 segment of `size` bytes
+// of noise (no digit in it, so that no date text can be read into it), put right after SOI.
+std::string BlockBeforeTheDates(std::size_t size, Random& random) {
+  std::string block = "\xFF\xED";
+  block += static_cast<char>((size - 2) >> 8);
+  block += static_cast<char>((size - 2) & 0xFF);
+  block += std::string("Photoshop 3.0", 14);
+  while (block.size() < size) {
+    char byte = static_cast<char>(random.Below(256));
+    if (byte >= '0' && byte <= '9') byte = 'x';
+    block += byte;
+  }
+  return block;
+}
+
+// How many date texts ("YYYY:MM:DD HH:MM:SS", digits where digits stand) begin in the first
+// `limit` bytes.
+int DatesWithin(const std::string& bytes, std::size_t limit) {
+  constexpr std::string_view kShape = "0000:00:00 00:00:00";
+  int count = 0;
+  for (std::size_t at = 0; at + kShape.size() <= std::min(limit + kShape.size() - 1, bytes.size());
+       ++at) {
+    bool match = true;
+    for (std::size_t i = 0; i < kShape.size() && match; ++i) {
+      const char c = bytes[at + i];
+      match = kShape[i] == '0' ? c >= '0' && c <= '9' : c == kShape[i];
+    }
+    count += match ? 1 : 0;
+  }
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool classic = argc > 1 && std::strcmp(argv[1], "--classic") == 0;
+  if (classic) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3 && argc != 4) {
-    std::cerr << "usage: tokivo-bench-corpus FOLDER N [SCALE]\n";
+    std::cerr << "usage: tokivo-bench-corpus [--classic] FOLDER N [SCALE]\n";
     return 2;
   }
   const std::string root = argv[1];
@@ -130,7 +173,9 @@ int main(int argc, char** argv) {
   long made = 0;
   long undated = 0;
   long sameSecond = 0;
+  long secondRead = 0;  // fewer than three dates in the first 4096 bytes
   uint64_t bytes = 0;
+  Random late(4096);  // its own stream: the classic corpus's files stay as they were
   for (std::size_t f = 0; f < std::size(folders); ++f) {
     const Folder& folder = folders[f];
     const long share = f + 1 == std::size(folders) ? count - made : count * folder.percent / 100;
@@ -152,8 +197,16 @@ int main(int argc, char** argv) {
       } else {
         ++undated;
       }
-      const std::string file = tokivo::tools::WithExifBlock(
+      std::string file = tokivo::tools::WithExifBlock(
           pictures[random.Below(static_cast<uint32_t>(pictures.size()))], dates);
+      uint64_t size = file.size();
+      if (!classic) {
+        if (late.Below(10) < 3) {
+          file.insert(2, BlockBeforeTheDates(4200 + late.Below(16000), late));
+        }
+        size = std::max<uint64_t>(file.size(), 2000000 + uint64_t{late.Below(6000001)});
+      }
+      if (DatesWithin(file, 4096) < 3) ++secondRead;
 
       char name[64];
       std::snprintf(name, sizeof name, folder.namePattern, made + 1);
@@ -161,16 +214,17 @@ int main(int argc, char** argv) {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(file.data(), static_cast<std::streamsize>(file.size()));
       out.close();
-      if (!out) {
+      if (!out || truncate(path.c_str(), static_cast<off_t>(size)) != 0) {
         std::cerr << "tokivo-bench-corpus: cannot write " << path << '\n';
         return 1;
       }
-      bytes += file.size();
+      bytes += size;
       ++made;
     }
   }
   std::cout << "tokivo-bench-corpus: " << made << " files, " << bytes / (1024 * 1024) << " MiB, "
             << sameSecond << " in the same second as the one before, " << undated
-            << " without a date, in " << root << '\n';
+            << " without a date, " << secondRead
+            << " with fewer than three dates in their first 4096 bytes, in " << root << '\n';
   return 0;
 }
