@@ -1,9 +1,9 @@
-// io_floor [--threads N] [--bytes B] [--dry-run] FOLDER: the I/O that a renamer of these files
-// cannot do without (reading a window of 32760 bytes, as the date-stamp scan defines it), and
-// nothing else. It walks FOLDER and its sub-folders, and for every file does open / read of 32760
-// bytes / close / renameat2 (never replacing) to a new name, all relative to the folder's
-// descriptor. No date is looked for and no name is planned: its time is the floor the renamers
-// are measured against.
+// io_floor [--threads N] [--bytes B] [--folders-at-once] [--dry-run] FOLDER: the I/O that a
+// renamer of these files cannot do without (reading a window of 32760 bytes, as the date-stamp
+// scan defines it), and nothing else. It walks FOLDER and its sub-folders, and for every file does
+// open / read of 32760 bytes / close / renameat2 (never replacing) to a new name, all relative to
+// the folder's descriptor. No date is looked for and no name is planned: its time is the floor the
+// renamers are measured against.
 //
 // Without --threads each file is read and renamed in turn, one request at a time: the sequential
 // floor. With --threads N the heads of all files are read first by N threads (N reads in flight,
@@ -11,6 +11,9 @@
 // floor of a renamer that overlaps its reads. --bytes B reads B bytes of each file in place of
 // 32760: the floor of a renamer that reads only as far as the dates, near the start of a photo.
 // --dry-run reads as the others do and renames nothing: the floor of a renamer's dry run.
+// --folders-at-once (with --threads) renames the files of every folder on a thread of the folder's
+// own, all folders at once, each in order: the floor on a share where every rename waits on the
+// wire (the kernel keeps renames within one folder one after another, across folders not).
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -115,8 +118,31 @@ void ReadAll(std::vector<FoundFile>& found, int threads) {
   for (std::thread& reader : readers) reader.join();
 }
 
+// Renames the read files of each folder on a thread of its own, in the order found.
+void RenameByFolder(const std::vector<FoundFile>& found, Counts& counts) {
+  std::vector<std::vector<const FoundFile*>> folders;
+  for (const FoundFile& file : found) {
+    if (folders.empty() || folders.back().front()->folder != file.folder) folders.emplace_back();
+    folders.back().push_back(&file);
+  }
+  std::atomic<long> renamed{0};
+  std::atomic<long> failed{0};
+  std::vector<std::thread> renamers;
+  for (const std::vector<const FoundFile*>& folder : folders) {
+    renamers.emplace_back([&folder, &renamed, &failed] {
+      for (const FoundFile* file : folder) {
+        ++(file->read && RenameFile(file->folder, file->name) ? renamed : failed);
+      }
+    });
+  }
+  for (std::thread& renamer : renamers) renamer.join();
+  counts.renamed += renamed;
+  counts.failed += failed;
+}
+
 int Usage() {
-  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--dry-run] FOLDER\n";
+  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--folders-at-once] [--dry-run] "
+               "FOLDER\n";
   return 2;
 }
 
@@ -124,10 +150,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
   int threads = 0;
+  bool foldersAtOnce = false;
   int arg = 1;
   while (arg + 1 < argc) {
-    if (std::strcmp(argv[arg], "--dry-run") == 0) {
-      dryRun = true;
+    const bool isDryRun = std::strcmp(argv[arg], "--dry-run") == 0;
+    if (isDryRun || std::strcmp(argv[arg], "--folders-at-once") == 0) {
+      if (isDryRun) dryRun = true;
+      if (!isDryRun) foldersAtOnce = true;
       ++arg;
       continue;
     }
@@ -144,7 +173,7 @@ int main(int argc, char** argv) {
     }
     arg += 2;
   }
-  if (arg + 1 != argc) return Usage();
+  if (arg + 1 != argc || (foldersAtOnce && threads == 0)) return Usage();
   const int root = open(argv[arg], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {
     std::cerr << "io_floor: cannot open " << argv[arg] << ": " << std::strerror(errno) << '\n';
@@ -159,11 +188,15 @@ int main(int argc, char** argv) {
     std::vector<FoundFile> found;
     Walk(root, 0, buffer.data(), counts, &found, open);
     ReadAll(found, threads);
-    for (const FoundFile& file : found) {
-      if (file.read && RenameFile(file.folder, file.name)) {
-        ++counts.renamed;
-      } else {
-        ++counts.failed;
+    if (foldersAtOnce) {
+      RenameByFolder(found, counts);
+    } else {
+      for (const FoundFile& file : found) {
+        if (file.read && RenameFile(file.folder, file.name)) {
+          ++counts.renamed;
+        } else {
+          ++counts.failed;
+        }
       }
     }
   }
