@@ -93,8 +93,10 @@ bool IsScannedFile(const RenameEntry& entry, const FileIdentity& now, FileSystem
          ContentHash(window.data(), head->bytes) == scanned.contentHash;
 }
 
-EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
-                           std::string& keptAs, std::vector<char>& window) {
+// The checks before a rename: what stands at the source (to `checked`), and whether it is still
+// the file the scan read. An outcome when the entry ends there, nothing when the rename goes on.
+std::optional<EntryOutcome> CheckBeforeRename(const RenameEntry& entry, FileSystem& files,
+                                              NameStatus* checked, std::vector<char>& window) {
   const NameStatus status = files.StatusOfName(entry.sourcePath);
   if (checked != nullptr) *checked = status;
   switch (status.kind) {
@@ -116,6 +118,11 @@ EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStat
   if (entry.targetPath == entry.sourcePath) {
     return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
   }
+  return std::nullopt;
+}
+
+// The rename itself, once the checks have passed.
+EntryOutcome RenameAfterCheck(const RenameEntry& entry, FileSystem& files, std::string& keptAs) {
   switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath, keptAs)) {
     case RenameOutcome::kRenamed:
       return EntryOutcome::kRenamed;
@@ -133,6 +140,14 @@ EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStat
       break;
   }
   return EntryOutcome::kFailed;
+}
+
+EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
+                           std::string& keptAs, std::vector<char>& window) {
+  if (const std::optional<EntryOutcome> ended = CheckBeforeRename(entry, files, checked, window)) {
+    return *ended;
+  }
+  return RenameAfterCheck(entry, files, keptAs);
 }
 
 }  // namespace
@@ -326,11 +341,28 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
               parallel.emplace(
                   std::move(folders), entries.size(),
                   [&entries, &files, &checkedOf](std::size_t at) {
+                    RenameEntry& ahead = entries[at];
+                    if (!ahead.companions.empty()) return true;  // checked with its companions
                     std::vector<char> ownWindow;
                     try {
-                      AttemptRename(entries[at], files, checkedOf[at], ownWindow);
+                      const std::optional<EntryOutcome> ended =
+                          CheckBeforeRename(ahead, files, &checkedOf[at], ownWindow);
+                      if (ended) ahead.outcome = *ended;
+                      return !ended;
                     } catch (...) {  // no memory: as a rename that failed
-                      entries[at].outcome = EntryOutcome::kFailed;
+                      ahead.outcome = EntryOutcome::kFailed;
+                      return false;
+                    }
+                  },
+                  [&entries, &files, &checkedOf](std::size_t at) {
+                    RenameEntry& checkedEntry = entries[at];
+                    try {
+                      checkedEntry.outcome =
+                          checkedEntry.companions.empty()
+                              ? RenameAfterCheck(checkedEntry, files, checkedEntry.keptAs)
+                              : RenameGroupChecked(checkedEntry, files, &checkedOf[at]);
+                    } catch (...) {
+                      checkedEntry.outcome = EntryOutcome::kFailed;
                     }
                   },
                   kFoldersRenamedAtOnce);

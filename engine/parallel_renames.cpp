@@ -1,5 +1,5 @@
 // Renames of several folders at once: a few threads, each taking the next folder not taken and
-// renaming its entries in order.
+// renaming its entries in order, the next entry's checks under way meanwhile.
 #include "engine/parallel_renames.h"
 
 #include <algorithm>
@@ -9,10 +9,11 @@
 namespace tokivo {
 
 ParallelRenames::ParallelRenames(std::vector<std::vector<std::size_t>> folders,
-                                 std::size_t entryCount, std::function<void(std::size_t)> attempt,
-                                 int threads)
+                                 std::size_t entryCount, std::function<bool(std::size_t)> check,
+                                 std::function<void(std::size_t)> rename, int threads)
     : folders_(std::move(folders)),
-      attempt_(std::move(attempt)),
+      check_(std::move(check)),
+      rename_(std::move(rename)),
       states_(entryCount, State::kNotStarted) {
   for (const std::vector<std::size_t>& folder : folders_) {
     for (const std::size_t i : folder) states_[i] = State::kQueued;
@@ -39,19 +40,45 @@ void ParallelRenames::Stop() {
 
 void ParallelRenames::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (nextFolder_ < folders_.size()) {
-    const std::vector<std::size_t>& folder = folders_[nextFolder_++];
-    for (const std::size_t i : folder) {
-      if (stop_) {
-        states_[i] = State::kNotStarted;
-      } else {
+  while (nextFolder_ < folders_.size()) RenameFolder(folders_[nextFolder_++], lock);
+}
+
+void ParallelRenames::RenameFolder(const std::vector<std::size_t>& folder,
+                                   std::unique_lock<std::mutex>& lock) {
+  // The check of the entry at hand, when it ran ahead on a thread of its own.
+  std::future<bool> checkAhead;
+  for (std::size_t at = 0; at < folder.size(); ++at) {
+    const std::size_t i = folder[at];
+    if (stop_) {
+      if (checkAhead.valid()) {
         lock.unlock();
-        attempt_(i);
+        checkAhead.wait();  // it writes to its entry: done before the entry is given back
         lock.lock();
-        states_[i] = State::kAttempted;
       }
+      states_[i] = State::kNotStarted;
       changed_.notify_all();
+      continue;
     }
+    lock.unlock();
+    const bool goesOn = checkAhead.valid() ? checkAhead.get() : check_(i);
+    // The next entry's checks while this one is renamed; where no thread can be had, it is checked
+    // in its turn.
+    if (at + 1 < folder.size()) {
+      try {
+        checkAhead = std::async(std::launch::async, check_, folder[at + 1]);
+      } catch (const std::system_error&) {
+        checkAhead = std::future<bool>();
+      }
+    }
+    if (goesOn) rename_(i);
+    lock.lock();
+    states_[i] = State::kAttempted;
+    changed_.notify_all();
+  }
+  if (checkAhead.valid()) {
+    lock.unlock();
+    checkAhead.wait();
+    lock.lock();
   }
 }
 

@@ -1,7 +1,11 @@
 // Renames of several folders at once, for storage where every rename waits on the wire (a network
 // share, a slow FUSE mount): one folder's renames stay one after another in list order, so a name
 // an earlier rename of the folder takes is taken for the later ones, as without threads; only
-// different folders overlap, as the kernel lets them. The caller takes the outcomes in list order.
+// different folders overlap, as the kernel lets them. Within a folder, the checks of the next
+// entry (a look at its name, its head read again) run while the entry before it is renamed: they
+// only read, and a rename of the folder never touches another entry's source name (a rename onto
+// a name that stands is refused, a private name is a name of its own). The caller takes the
+// outcomes in list order.
 #pragma once
 
 #include <chrono>
@@ -9,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,10 +27,13 @@ inline constexpr int kFoldersRenamedAtOnce = 8;
 class ParallelRenames {
  public:
   // `folders` holds, per folder, the indices of its entries in list order (every index below
-  // `entryCount`, each in one folder only); `attempt(i)` renames entry i, on a thread of its own.
-  // Folders are handed out in the order given, up to `threads` at once.
+  // `entryCount`, each in one folder only). `check(i)` checks entry i and says whether its rename
+  // goes on; `rename(i)` then renames it; both on threads of their own, and entry i+1's check may
+  // run while entry i is renamed. Folders are handed out in the order given, up to `threads` at
+  // once.
   ParallelRenames(std::vector<std::vector<std::size_t>> folders, std::size_t entryCount,
-                  std::function<void(std::size_t)> attempt, int threads);
+                  std::function<bool(std::size_t)> check, std::function<void(std::size_t)> rename,
+                  int threads);
   // Stops and waits for the renames under way.
   ~ParallelRenames();
   ParallelRenames(const ParallelRenames&) = delete;
@@ -47,9 +55,11 @@ class ParallelRenames {
  private:
   enum class State : uint8_t { kQueued, kAttempted, kNotStarted };
   void Run();
+  void RenameFolder(const std::vector<std::size_t>& folder, std::unique_lock<std::mutex>& lock);
 
   std::vector<std::vector<std::size_t>> folders_;
-  std::function<void(std::size_t)> attempt_;
+  std::function<bool(std::size_t)> check_;
+  std::function<void(std::size_t)> rename_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<State> states_;   // under the mutex

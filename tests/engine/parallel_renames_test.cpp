@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -43,7 +44,8 @@ struct PlannedFile {
 // Four folders of eight photos each, in list order (ascending planned names, the undated first).
 // In B a photo's planned name is still held by a photo planned after it (a re-run after an
 // earlier batch): one at a time, the first finds the name taken and the second renames. In C
-// a file outside the batch holds a planned name.
+// a file outside the batch holds a planned name, and another photo takes the place of one after
+// the scan; in D a photo is gone after the scan.
 std::vector<PlannedFile> Plan() {
   std::vector<PlannedFile> plan = {{"A/undated.jpg", ""}};
   for (const char* folder : {"A", "B", "C", "D"}) {
@@ -80,6 +82,14 @@ RenameBatch MakeBatch(const std::string& root, const std::vector<PlannedFile>& p
   }
   batch.list->entries.emplace_back();  // the blank end entry
   return batch;
+}
+
+// After the scan of Plan()'s tree: another file at C/IMG_7.jpg, D/IMG_2.jpg gone.
+void ChangeAfterTheScan(const std::string& root) {
+  const std::string swapped = root + HostPath("/C/IMG_7.jpg");
+  WriteFile(swapped + ".new", "another photo");
+  ASSERT_EQ(std::rename((swapped + ".new").c_str(), swapped.c_str()), 0);
+  ASSERT_EQ(std::remove((root + HostPath("/D/IMG_2.jpg")).c_str()), 0);
 }
 
 // What a run leaves, with the tree's root taken out of every path and the times out of the log.
@@ -180,6 +190,7 @@ class ParallelRenamesTest : public ::testing::Test {
     const std::string work = temp.Join(name + "-work");
     test_support::MakeFolders(work);
     RenameBatch batch = MakeBatch(root, plan, files);
+    ChangeAfterTheScan(root);
     ExecuteRenames(batch, files, work, host);
     RunResult result = ResultOf(batch, root, work, host, files);
     if (kept != nullptr) *kept = std::move(batch);
@@ -207,8 +218,17 @@ TEST_F(ParallelRenamesTest, SlowRenamesEndAsOneAtATimeWithFoldersOverlapping) {
   EXPECT_EQ(atOnce.renamed, oneAtATime.renamed);
   EXPECT_EQ(atOnce.failed, oneAtATime.failed);
   // The case holds what it should: a taken name, the name freed later in its folder.
-  EXPECT_EQ(oneAtATime.renamed, 31);
-  EXPECT_EQ(oneAtATime.failed, 3);  // the undated photo, B/IMG_3 and C/IMG_5
+  EXPECT_EQ(oneAtATime.renamed, 29);
+  EXPECT_EQ(oneAtATime.failed, 5);  // the undated photo, B/IMG_3, C/IMG_5, C/IMG_7 and D/IMG_2
+  const auto outcomeOf = [&](const std::string& source) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      if (plan[i].source == source) return oneAtATime.outcomes[i];
+    }
+    return EntryOutcome::kFailed;
+  };
+  EXPECT_EQ(outcomeOf("B/IMG_3.jpg"), EntryOutcome::kNameTaken);
+  EXPECT_EQ(outcomeOf("C/IMG_7.jpg"), EntryOutcome::kChanged);
+  EXPECT_EQ(outcomeOf("D/IMG_2.jpg"), EntryOutcome::kGone);
   EXPECT_GE(share.maxAtOnce(), 2) << "folders renamed one after another";
   EXPECT_LE(share.maxAtOnce(), kFoldersRenamedAtOnce);
   EXPECT_EQ(share.maxInOneFolder(), 1);
@@ -273,7 +293,9 @@ TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenam
     expectedLines.push_back(entry.outcome == EntryOutcome::kRenamed
                                 ? source + " -> " + FileNameOf(entry.targetPath)
                                 : "# Error! " + source);
-    EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed);
+    if (entry.outcome != EntryOutcome::kGone) {
+      EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed);
+    }
   }
   EXPECT_GT(stopped, 0);
   EXPECT_EQ(result.logLines, expectedLines);
