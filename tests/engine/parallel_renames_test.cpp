@@ -279,9 +279,10 @@ TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenam
     const std::string folder = plan[i].source.substr(0, 1);
     const bool onDisk = test_support::FileExists(entry.sourcePath);
     SCOPED_TRACE(source);
+    const bool goneAfterTheScan = source == HostPath("/D/IMG_2.jpg");
     if (entry.outcome == EntryOutcome::kStopped) {
       ++stopped;
-      EXPECT_TRUE(onDisk);
+      EXPECT_NE(onDisk, goneAfterTheScan);
       if (entry.ready) folderStopped[folder] = true;
       continue;
     }
@@ -293,9 +294,7 @@ TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenam
     expectedLines.push_back(entry.outcome == EntryOutcome::kRenamed
                                 ? source + " -> " + FileNameOf(entry.targetPath)
                                 : "# Error! " + source);
-    if (entry.outcome != EntryOutcome::kGone) {
-      EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed);
-    }
+    EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed && !goneAfterTheScan);
   }
   EXPECT_GT(stopped, 0);
   EXPECT_EQ(result.logLines, expectedLines);
