@@ -216,6 +216,50 @@ std::vector<std::vector<std::size_t>> ReadyEntriesByFolder(std::span<const Renam
   return folders;
 }
 
+// The middle one of the durations.
+std::chrono::steady_clock::duration MiddleOf(
+    std::vector<std::chrono::steady_clock::duration> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+// Starts the renames of the ready entries from `first` on by folder, several folders at once,
+// where they stand in more than one folder and a thread can be had; `parallel` is left empty
+// otherwise. Each entry's checks may run while the entry before it in its folder is renamed;
+// what stood at its source goes to `checkedOf`.
+void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEntry> entries,
+                    std::size_t first, FileSystem& files, std::vector<NameStatus>& checkedOf) {
+  std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, first);
+  if (folders.empty()) return;
+  checkedOf.resize(entries.size());
+  // An exception in a check or a rename (no memory) counts as a rename that failed.
+  const auto check = [entries, &files, &checkedOf](std::size_t at) {
+    RenameEntry& entry = entries[at];
+    if (!entry.companions.empty()) return true;  // checked with its companions
+    std::vector<char> window;
+    try {
+      const std::optional<EntryOutcome> ended =
+          CheckBeforeRename(entry, files, &checkedOf[at], window);
+      if (ended) entry.outcome = *ended;
+      return !ended;
+    } catch (...) {
+      entry.outcome = EntryOutcome::kFailed;
+      return false;
+    }
+  };
+  const auto rename = [entries, &files, &checkedOf](std::size_t at) {
+    RenameEntry& entry = entries[at];
+    try {
+      entry.outcome = entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
+                                               : RenameGroupChecked(entry, files, &checkedOf[at]);
+    } catch (...) {
+      entry.outcome = EntryOutcome::kFailed;
+    }
+  };
+  parallel.emplace(std::move(folders), entries.size(), check, rename, kFoldersRenamedAtOnce);
+  if (!parallel->running()) parallel.reset();
+}
+
 // The journal records, the counts and the log lines of the entries whose fate is settled, taken
 // in list order.
 class EntrySettler {
@@ -332,43 +376,8 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       AttemptRename(entry, files, checked, window);
       if (timed.size() < kTimedRenames) {
         timed.push_back(std::chrono::steady_clock::now() - started);
-        if (timed.size() == kTimedRenames) {
-          std::nth_element(timed.begin(), timed.begin() + kTimedRenames / 2, timed.end());
-          if (timed[kTimedRenames / 2] > kSlowRename) {
-            std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, i + 1);
-            if (!folders.empty()) {
-              checkedOf.resize(entries.size());
-              parallel.emplace(
-                  std::move(folders), entries.size(),
-                  [&entries, &files, &checkedOf](std::size_t at) {
-                    RenameEntry& ahead = entries[at];
-                    if (!ahead.companions.empty()) return true;  // checked with its companions
-                    std::vector<char> ownWindow;
-                    try {
-                      const std::optional<EntryOutcome> ended =
-                          CheckBeforeRename(ahead, files, &checkedOf[at], ownWindow);
-                      if (ended) ahead.outcome = *ended;
-                      return !ended;
-                    } catch (...) {  // no memory: as a rename that failed
-                      ahead.outcome = EntryOutcome::kFailed;
-                      return false;
-                    }
-                  },
-                  [&entries, &files, &checkedOf](std::size_t at) {
-                    RenameEntry& checkedEntry = entries[at];
-                    try {
-                      checkedEntry.outcome =
-                          checkedEntry.companions.empty()
-                              ? RenameAfterCheck(checkedEntry, files, checkedEntry.keptAs)
-                              : RenameGroupChecked(checkedEntry, files, &checkedOf[at]);
-                    } catch (...) {
-                      checkedEntry.outcome = EntryOutcome::kFailed;
-                    }
-                  },
-                  kFoldersRenamedAtOnce);
-              if (!parallel->running()) parallel.reset();
-            }
-          }
+        if (timed.size() == kTimedRenames && MiddleOf(timed) > kSlowRename) {
+          RenameByFolder(parallel, entries, i + 1, files, checkedOf);
         }
       }
       settler.Journal(entry, checked);
