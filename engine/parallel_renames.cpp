@@ -3,6 +3,7 @@
 #include "engine/parallel_renames.h"
 
 #include <algorithm>
+#include <deque>
 #include <system_error>
 #include <utility>
 
@@ -45,41 +46,48 @@ void ParallelRenames::Run() {
 
 void ParallelRenames::RenameFolder(const std::vector<std::size_t>& folder,
                                    std::unique_lock<std::mutex>& lock) {
-  // The check of the entry at hand, when it ran ahead on a thread of its own.
-  std::future<bool> checkAhead;
+  // The checks of the entries after the one at hand, under way on threads of their own, in order.
+  std::deque<std::future<bool>> checksAhead;
+  std::size_t nextToCheck = 0;
+  const auto waitForChecksAhead = [&] {
+    lock.unlock();  // they write to their entries: done before the entries are given back
+    for (std::future<bool>& check : checksAhead) check.wait();
+    checksAhead.clear();
+    lock.lock();
+  };
   for (std::size_t at = 0; at < folder.size(); ++at) {
     const std::size_t i = folder[at];
     if (stop_) {
-      if (checkAhead.valid()) {
-        lock.unlock();
-        checkAhead.wait();  // it writes to its entry: done before the entry is given back
-        lock.lock();
-      }
+      if (!checksAhead.empty()) waitForChecksAhead();
       states_[i] = State::kNotStarted;
       changed_.notify_all();
       continue;
     }
     lock.unlock();
-    const bool goesOn = checkAhead.valid() ? checkAhead.get() : check_(i);
-    // The next entry's checks while this one is renamed; where no thread can be had, it is checked
-    // in its turn.
-    if (at + 1 < folder.size()) {
+    bool goesOn = false;
+    if (nextToCheck > at) {
+      goesOn = checksAhead.front().get();
+      checksAhead.pop_front();
+    } else {
+      goesOn = check_(i);
+      nextToCheck = at + 1;
+    }
+    // The next entries' checks while this one is renamed; where no thread can be had, an entry is
+    // checked in its turn.
+    while (nextToCheck < folder.size() && nextToCheck <= at + kChecksAhead) {
       try {
-        checkAhead = std::async(std::launch::async, check_, folder[at + 1]);
+        checksAhead.push_back(std::async(std::launch::async, check_, folder[nextToCheck]));
       } catch (const std::system_error&) {
-        checkAhead = std::future<bool>();
+        break;
       }
+      ++nextToCheck;
     }
     if (goesOn) rename_(i);
     lock.lock();
     states_[i] = State::kAttempted;
     changed_.notify_all();
   }
-  if (checkAhead.valid()) {
-    lock.unlock();
-    checkAhead.wait();
-    lock.lock();
-  }
+  if (!checksAhead.empty()) waitForChecksAhead();
 }
 
 ParallelRenames::Done ParallelRenames::WaitFor(std::size_t i,

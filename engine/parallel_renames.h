@@ -2,9 +2,9 @@
 // share, a slow FUSE mount): one folder's renames stay one after another in list order, so a name
 // an earlier rename of the folder takes is taken for the later ones, as without threads; only
 // different folders overlap, as the kernel lets them. Within a folder, the checks of the next
-// entry (a look at its name, its head read again) run while the entry before it is renamed: they
-// only read, and a rename of the folder never touches another entry's source name (a rename onto
-// a name that stands is refused, a private name is a name of its own). The caller takes the
+// entries (a look at the name, the head read again) run while the entry before them is renamed:
+// they only read, and a rename of the folder never touches another entry's source name (a rename
+// onto a name that stands is refused, a private name is a name of its own). The caller takes the
 // outcomes in list order.
 #pragma once
 
@@ -23,14 +23,17 @@ namespace tokivo {
 // Folders renamed at once at most: enough to hide the wait of a share, few enough that a NAS is
 // not flooded.
 inline constexpr int kFoldersRenamedAtOnce = 8;
+// Entries of a folder checked ahead while the one before them is renamed: a check (a look at the
+// name, the head read again) takes about as many round trips as a rename and a half.
+inline constexpr std::size_t kChecksAhead = 2;
 
 class ParallelRenames {
  public:
   // `folders` holds, per folder, the indices of its entries in list order (every index below
   // `entryCount`, each in one folder only). `check(i)` checks entry i and says whether its rename
-  // goes on; `rename(i)` then renames it; both on threads of their own, and entry i+1's check may
-  // run while entry i is renamed. Folders are handed out in the order given, up to `threads` at
-  // once.
+  // goes on; `rename(i)` then renames it; both on threads of their own, and the checks of the
+  // folder's next kChecksAhead entries may run while entry i is renamed. Folders are handed out in
+  // the order given, up to `threads` at once.
   ParallelRenames(std::vector<std::vector<std::size_t>> folders, std::size_t entryCount,
                   std::function<bool(std::size_t)> check, std::function<void(std::size_t)> rename,
                   int threads);
