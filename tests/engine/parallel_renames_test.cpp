@@ -87,7 +87,8 @@ RenameBatch MakeBatch(const std::string& root, const std::vector<PlannedFile>& p
 // After the scan of Plan()'s tree: another file at C/IMG_7.jpg, D/IMG_2.jpg gone.
 void ChangeAfterTheScan(const std::string& root) {
   const std::string swapped = root + HostPath("/C/IMG_7.jpg");
-  WriteFile(swapped + ".new", "another photo");
+  WriteFile(swapped + ".new", "another photo");  // another file, made while the first stands
+  ASSERT_EQ(std::remove(swapped.c_str()), 0);
   ASSERT_EQ(std::rename((swapped + ".new").c_str(), swapped.c_str()), 0);
   ASSERT_EQ(std::remove((root + HostPath("/D/IMG_2.jpg")).c_str()), 0);
 }
