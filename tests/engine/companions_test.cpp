@@ -18,7 +18,6 @@
 namespace tokivo {
 namespace {
 
-using test_support::HostLines;
 using test_support::JpegWithDates;
 using test_support::ListNames;
 using test_support::MakeFolders;
@@ -60,7 +59,7 @@ TEST_F(CompanionsTest, ARawAndJpegFolderMovesEveryGroupAfterItsSuffixedPhoto) {
     Other(name);
   }
   Run(hostFiles);
-  EXPECT_EQ(host.listing, HostLines("オプション: 関連ファイルも\n"
+  EXPECT_EQ(host.listing, std::string("オプション: 関連ファイルも\n"
                                     "\n"
                                     "IMG_0001.JPG -> 20230401_091530_001.JPG\n"
                                     "  IMG_0001.AAE -> 20230401_091530_001.AAE\n"
