@@ -32,7 +32,7 @@ CheckState CheckStateOf(int32_t& logFlag) {
   if (logFlag < 0 || logFlag > 2) {
     logFlag = 0;
   }
-  return logFlag == 1 ? CheckState::kTicked
+  return logFlag == 1   ? CheckState::kTicked
          : logFlag == 2 ? CheckState::kIndeterminate
                         : CheckState::kUnticked;
 }

@@ -189,12 +189,11 @@ TEST_F(RunRenameBatchTest, UndatedFilesAreListedWithoutANameAndCountedAsNotRenam
 
     RunRenameBatch(batch, modeHost, drop.drop, files, work);
 
-    EXPECT_EQ(modeHost.calls,
-              (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                     "ConfirmListing a.jpg -> \nb.jpg -> \n", "BeginBusy",
-                     "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
-                     "コのファイルはリネームできなかったのだ。",
-                     "EndBusy", "EndBusy"}));
+    EXPECT_EQ(modeHost.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                     "ConfirmListing a.jpg -> \nb.jpg -> \n", "BeginBusy",
+                                     "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
+                                     "コのファイルはリネームできなかったのだ。",
+                                     "EndBusy", "EndBusy"}));
     EXPECT_EQ(batch.renamedCount, 0);
     EXPECT_EQ(batch.failedCount, 2);
     EXPECT_EQ(ListNames(photos), (Calls{"a.jpg", "b.jpg"}));
@@ -215,9 +214,8 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
 
     RunRenameBatch(batch, declining, drop.drop, files, work);
 
-    EXPECT_EQ(declining.calls,
-              (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                     "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
+    EXPECT_EQ(declining.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                      "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
     EXPECT_EQ(drop.releases, 1);
     EXPECT_FALSE(batch.list.has_value());
     EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});

@@ -101,8 +101,8 @@ TEST_F(UndoTest, BatchThenUndoGivesBackTheTreeByteForByte) {
   EXPECT_EQ(TreeOf(photos_), before);
   // The reverse listing: new name to old, the newest rename first.
   EXPECT_EQ(host.listing, std::string("20110707_070707.JPG -> DSC 0003.JPG\n"
-                                    "20090118_102223_002.jpg -> IMG_0002.jpg\n"
-                                    "20090118_102223_001.jpg -> IMG_0001.jpg\n"));
+                                      "20090118_102223_002.jpg -> IMG_0002.jpg\n"
+                                      "20090118_102223_001.jpg -> IMG_0001.jpg\n"));
   EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(3, 0)});
   EXPECT_TRUE(host.warnings.empty());
   EXPECT_FALSE(HasBatchToUndo(files_, work_));
@@ -178,7 +178,7 @@ TEST_F(UndoTest, AnUndoCanBeUndone) {
   RecordingHost redo;
   Undo(redo, batches[1].id);
   EXPECT_EQ(redo.listing, std::string("a.jpg -> 20010101_010101.jpg\n"
-                                    "b.jpg -> 20020202_020202.jpg\n"));
+                                      "b.jpg -> 20020202_020202.jpg\n"));
   EXPECT_EQ(TreeOf(photos_), renamed);
   // The first batch stands again, so it is the one to undo.
   EXPECT_EQ(LatestBatchToUndo(ReadJournal(files_, work_)), std::optional(batches[0].id));
@@ -205,11 +205,11 @@ TEST_F(UndoTest, APhotoAndItsCompanionsAreTakenBackAsOneGroup) {
   ASSERT_EQ(Undo(host), UndoResult::kRan);
   EXPECT_EQ(TreeOf(photos_), before);
   EXPECT_EQ(host.listing, std::string("20230403_110000.jpg -> lone.jpg\n"
-                                    "20230402_100000.jpg -> IMG_0002.jpg\n"
-                                    "  20230402_100000.NEF -> IMG_0002.NEF\n"
-                                    "20230401_091530.JPG -> IMG_0001.JPG\n"
-                                    "  20230401_091530.CR2 -> IMG_0001.CR2\n"
-                                    "  20230401_091530.JPG.xmp -> IMG_0001.JPG.xmp\n"));
+                                      "20230402_100000.jpg -> IMG_0002.jpg\n"
+                                      "  20230402_100000.NEF -> IMG_0002.NEF\n"
+                                      "20230401_091530.JPG -> IMG_0001.JPG\n"
+                                      "  20230401_091530.CR2 -> IMG_0001.CR2\n"
+                                      "  20230401_091530.JPG.xmp -> IMG_0001.JPG.xmp\n"));
   EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(6, 0)});
   EXPECT_FALSE(HasBatchToUndo(files_, work_));
 }
@@ -310,8 +310,8 @@ TEST_F(UndoTest, AnUndoOfAGroupIsUndoneAsAGroup) {
   RecordingHost redo;
   Undo(redo, batches[1].id);
   EXPECT_EQ(redo.listing, std::string("IMG_0001.JPG -> 20230401_091530.JPG\n"
-                                    "  IMG_0001.CR2 -> 20230401_091530.CR2\n"
-                                    "  IMG_0001.xmp -> 20230401_091530.xmp\n"));
+                                      "  IMG_0001.CR2 -> 20230401_091530.CR2\n"
+                                      "  IMG_0001.xmp -> 20230401_091530.xmp\n"));
   EXPECT_EQ(TreeOf(photos_), renamed);
 }
 

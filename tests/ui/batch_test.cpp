@@ -359,7 +359,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   ModalScript script({
       AnswerBox(QMessageBox::Ok),
       [&](QWidget* modal) {
-        shownBeforeConfirmation = dialog_.batchHost().progressDialogsShown();
+        shownBeforeConfirmation = dialog_.batchHost().progressWindowsShown();
         clearBeforeConfirmation = noProgressDialog();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         arrowOverConfirmation = cursor != nullptr && cursor->shape() == Qt::ArrowCursor;
@@ -372,7 +372,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   EXPECT_EQ(shownBeforeConfirmation, 1) << "shown while collecting and scanning";
   EXPECT_TRUE(clearBeforeConfirmation) << "gone before the confirmation";
   EXPECT_TRUE(arrowOverConfirmation) << "the user answers with an arrow, over the busy cursor";
-  EXPECT_EQ(dialog_.batchHost().progressDialogsShown(), 2) << "shown again while renaming";
+  EXPECT_EQ(dialog_.batchHost().progressWindowsShown(), 2) << "shown again while renaming";
   EXPECT_TRUE(noProgressDialog());
   EXPECT_EQ(test_support::ListNames(photos_).size(), 3u);
 }
@@ -474,7 +474,7 @@ BatchProgressDialog* VisibleProgressWindow() {
 // The progress window keeps its place and size from the start, its whole text shows, and the bar
 // has room under it, where the Cancel button stands.
 TEST_F(BatchTest, ProgressWindowKeepsItsSizeAsItsTextGrows) {
-  WindowBatchHost& host = dialog_.batchHost();
+  BatchConversation& host = dialog_.batchHost();
   host.SetProgressDelay(0);
   host.BeginBusy();
   struct Call {
@@ -582,7 +582,13 @@ TEST_F(BatchTest, CancelStopsTheRenamesAfterTheFileAtHand) {
     }
     EXPECT_GE(renamed, 1);
     EXPECT_LT(renamed, kPhotos) << "stopped before the end";
-    EXPECT_EQ(summary.text, QString::fromStdString(SummaryText(renamed, kPhotos - renamed)));
+    // The summary says that the batch was stopped, and offers the files not renamed with why.
+    EXPECT_EQ(summary.text, QString::fromStdString(SummaryText(renamed, kPhotos - renamed, true)));
+    EXPECT_TRUE(summary.text.contains(QStringLiteral("中止")));
+    EXPECT_EQ(summary.detailsButton, QStringLiteral("詳細…"));
+    EXPECT_EQ(summary.details.count(QStringLiteral(" (中止)\n")), kPhotos - renamed)
+        << summary.details.toStdString();
+    EXPECT_TRUE(summary.details.startsWith(QStringLiteral("リネームできなかったファイル:\n")));
     const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), renamed) << log;
   }

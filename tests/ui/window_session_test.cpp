@@ -29,6 +29,7 @@
 #include "ui/batch_progress_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/rename_conf_dialog.h"
+#include "app/type_ahead_rule.h"
 #include "ui/type_ahead_guard.h"
 
 namespace tokivo::ui {
