@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 #include "app/type_ahead_rule.h"
 
@@ -67,7 +68,13 @@ void DiscardPendingInput() {
   QCoreApplication::instance()->removeEventFilter(&swallower);
 }
 
-TypeAheadGuard::TypeAheadGuard(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+TypeAheadGuard::TypeAheadGuard(QDialog* dialog, std::function<bool()> programIsActive)
+    : QObject(dialog), dialog_(dialog), programIsActive_(std::move(programIsActive)) {
+  if (!programIsActive_) {
+    programIsActive_ = [] {
+      return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+  }
   dialog_->installEventFilter(this);
   sinceBroughtForward_.start();
 }
@@ -76,7 +83,7 @@ bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
       if (watched == dialog_) {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        if (programIsActive_()) {
           sinceBroughtForward_.start();
         } else {
           // Another program has the keyboard: the box waits behind it, flashing, for the user.

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <functional>
 
 class QDialog;
 class QEvent;
@@ -22,13 +23,16 @@ void DiscardPendingInput();
 // keyboard, and takes no answer key until the user brings it forward.
 class TypeAheadGuard : public QObject {
  public:
-  explicit TypeAheadGuard(QDialog* dialog);
+  // `programIsActive` tells whether this program holds the keyboard as the dialog appears: the
+  // toolkit's application state unless a test gives another.
+  explicit TypeAheadGuard(QDialog* dialog, std::function<bool()> programIsActive = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QDialog* dialog_;
+  std::function<bool()> programIsActive_;
   QElapsedTimer sinceBroughtForward_;  // not valid while it waits to be brought forward
 };
 

@@ -17,13 +17,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/modal_script.h"
 #include "ui/batch_progress_dialog.h"
@@ -410,6 +413,73 @@ TEST_F(BatchTest, TypeAheadAnswersNeitherTheQuestionNorTheConfirmation) {
   EXPECT_TRUE(questionStayed);
   EXPECT_TRUE(confirmationStayed);
   EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames()) << "nothing renamed unseen";
+}
+
+// The summary and the main dialog keep a double press from closing both: Enter at once does not
+// close the summary, and an Enter just after the summary closed does not close the program; a
+// deliberate one later does.
+TEST_F(BatchTest, EnterTwiceAtTheSummaryDoesNotCloseTheProgram) {
+  bool summaryStayed = false;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) { FindButton(modal, kRun)->click(); },
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        QTest::keyClick(box->button(QMessageBox::Ok), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        summaryStayed = box->isVisible();
+        test_support::WaitOutTypeAheadQuietTime();
+        QTest::keyClick(box->button(QMessageBox::Ok), Qt::Key_Return);
+      },
+  });
+  Drop({photos_});
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_TRUE(summaryStayed) << "Enter at once closed the summary";
+
+  QTest::keyClick(&dialog_, Qt::Key_Return);
+  EXPECT_TRUE(dialog_.isVisible()) << "the second Enter closed the program";
+  test_support::WaitOutTypeAheadQuietTime();
+  QTest::keyClick(&dialog_, Qt::Key_Return);
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+}
+
+// An exception out of a batch (memory exhausted while the heads are read) is told as the error
+// note, with every busy cursor ended, and the next drop runs as usual.
+TEST_F(BatchTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
+  test_support::FaultFileSystem files;
+  std::atomic<bool> throwing = true;
+  files.beforeCall = [&](test_support::FaultFileSystem::Call call, const std::string&) {
+    if (call == test_support::FaultFileSystem::Call::kReadFileHead && throwing) {
+      throw std::bad_alloc();
+    }
+  };
+  const test_support::ReadersLeftBehindAwaited readersEnded;
+  dialog_.UseFileSystem(files);
+  BoxSeen error;
+  {
+    ModalScript script({AnswerBox(QMessageBox::Ok), AnswerBox(QMessageBox::Ok, &error)});
+    Drop({photos_});
+    EXPECT_EQ(script.stepsLeft(), 0u);
+  }
+  EXPECT_EQ(error.text, QString::fromUtf8(kErrorNoteText));
+  EXPECT_EQ(error.icon, QMessageBox::Critical);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  throwing = false;
+  QString listing;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) {
+        listing = modal->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        FindButton(modal, QStringLiteral("やめとく"))->click();
+      },
+  });
+  Drop({photos_});
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_EQ(listing.count(QStringLiteral(" -> 20090118_102223")), 2) << listing.toStdString();
+  EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames());
 }
 
 // Names that are not UTF-8 reach the batch as the very bytes of the file system, from a drop as a
