@@ -71,9 +71,7 @@ void DiscardPendingInput() {
 TypeAheadGuard::TypeAheadGuard(QDialog* dialog, std::function<bool()> programIsActive)
     : QObject(dialog), dialog_(dialog), programIsActive_(std::move(programIsActive)) {
   if (!programIsActive_) {
-    programIsActive_ = [] {
-      return QGuiApplication::applicationState() == Qt::ApplicationActive;
-    };
+    programIsActive_ = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
   }
   dialog_->installEventFilter(this);
   sinceBroughtForward_.start();

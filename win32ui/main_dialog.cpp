@@ -202,8 +202,9 @@ void CTokivoDlg::OnCommand(int id, int notification) {
       return;
     case IDC_LOG_CHECK:
       if (notification == BN_CLICKED) {
-        CheckDlgButton(window_, IDC_LOG_CHECK,
-                       ButtonStateOf(StateAfterClick(StateOf(IsDlgButtonChecked(window_, IDC_LOG_CHECK)))));
+        CheckDlgButton(
+            window_, IDC_LOG_CHECK,
+            ButtonStateOf(StateAfterClick(StateOf(IsDlgButtonChecked(window_, IDC_LOG_CHECK)))));
         UpdateData(true);
       }
       return;

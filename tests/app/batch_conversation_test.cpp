@@ -1,6 +1,6 @@
 // The conversation of a batch, as both windows show it, against a view that writes down what it is
-// asked to show: real batches on real files in a temp folder, each case one row. Then the type-ahead
-// rule and the log box's states.
+// asked to show: real batches on real files in a temp folder, each case one row. Then the
+// type-ahead rule and the log box's states.
 #include "app/batch_conversation.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "app/type_ahead_rule.h"
 #include "engine/rename_batch.h"
+#include "platform/host.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
 
@@ -84,7 +85,7 @@ TEST(BatchConversationTest, ShowsEachStageOfABatchOnTheView) {
     const char* name;
     std::function<void(FakeView&, BatchConversation&, FaultFileSystem&, const std::string& work)>
         script;
-    std::vector<std::string> calls;  // "{p}" stands for the photos' folder
+    std::vector<std::string> calls;  // "{p}/" stands for the photos' folder and a separator
     std::vector<std::string> namesAfter;
   };
   const std::vector<Row> rows = {
@@ -193,8 +194,8 @@ TEST(BatchConversationTest, ShowsEachStageOfABatchOnTheView) {
 
     std::vector<std::string> expected;
     for (std::string call : row.calls) {
-      for (std::size_t at; (at = call.find("{p}")) != std::string::npos;) {
-        call.replace(at, 3, photos);
+      for (std::size_t at; (at = call.find("{p}/")) != std::string::npos;) {
+        call.replace(at, 4, photos + kPathSeparator);
       }
       expected.push_back(call);
     }

@@ -6,6 +6,7 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -75,7 +76,12 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
 
   const HWND confirm = WaitForConfirmation(session);
   ASSERT_NE(confirm, nullptr);
+  // "実行する！" holds the focus, but Enter right away is not taken (it may be the second press of
+  // the one that answered the question). Pressed first, before the slower looks below, so that it
+  // comes within the quiet time on a busy machine too.
+  session.PressKey(VK_RETURN);
   session.Sync(confirm);
+  EXPECT_TRUE(IsWindowVisible(confirm)) << "Enter at once renamed";
   EXPECT_EQ(DragFinishCount(drop), 1) << "released once the paths are collected";
   EXPECT_EQ(DragFinishCount(second), 1);
   EXPECT_EQ(GetWindow(confirm, GW_OWNER), main);
@@ -90,12 +96,8 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
             L"c.jpg -> \r\n"
             L"a.jpg -> 20090118_102223_001.jpg\r\n"
             L"b.jpg -> 20090118_102223_002.jpg\r\n");
-  // "実行する！" holds the focus, but Enter right away is not taken (it may be the second press of
-  // the one that answered the question); once the quiet time has passed, Enter chooses it.
-  session.PressKey(VK_RETURN);
-  session.Sync(confirm);
-  EXPECT_TRUE(IsWindowVisible(confirm)) << "Enter at once renamed";
   EXPECT_TRUE(session.NoWindow(kTestProgramTitle));
+  // Once the quiet time has passed, Enter chooses "実行する！".
   Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
   session.PressKey(VK_RETURN);
 
@@ -115,13 +117,19 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   EXPECT_EQ(TextOf(GetDlgItem(list, IDC_NOT_RENAMED_EDIT)),
             Utf16("リネームできなかったファイル:\r\n" + photos + "\\c.jpg (日付なし)\r\n"));
   Click(GetDlgItem(list, IDOK));
-  ASSERT_TRUE(session.WaitUntilGone(list));
+  // Destroyed, the list has given the summary back its activation, from which its quiet time runs.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(list); }));
+  session.Sync(summary.window);
   EXPECT_TRUE(IsWindowVisible(summary.window));
+  // The focus back on OK, as Tab would put it (the click left it on "詳細…").
+  SendMessageW(summary.window, WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(GetDlgItem(summary.window, IDOK)), TRUE);
   // Enter closes the summary; a second Enter right after it does not close the main dialog (it is
   // the double press of the first), a deliberate one later does.
   Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
   session.PressKey(VK_RETURN);
-  ASSERT_TRUE(session.WaitUntilGone(summary.window));
+  // Destroyed: the second Enter goes to the main dialog, not to the box on its way out.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(summary.window); }));
   session.PressKey(VK_RETURN);
   session.Sync(main);
   EXPECT_FALSE(session.WaitUntilEnded(300)) << "the second Enter closed the program";
@@ -317,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Notes, NoteTest,
 TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   const std::string photos = MakePhotos();
   FaultFileSystem files;
-  bool throwing = true;
+  std::atomic<bool> throwing = true;
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
     if (call == FaultFileSystem::Call::kReadFileHead && throwing) throw std::bad_alloc();
   };
@@ -334,7 +342,11 @@ TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   EXPECT_EQ(error.icon, ErrorIcon());
   EXPECT_EQ(DragFinishCount(drop), 1);
   Click(GetDlgItem(error.window, IDOK));
-  ASSERT_TRUE(session.WaitUntilGone(error.window));
+  // A drop while the batch is still ending (the box hidden, its own message loop not yet left)
+  // is refused as one during a batch: the next one waits until the box is destroyed, and then
+  // until the main dialog's own loop answers.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
+  session.Sync(main);
 
   throwing = false;
   const HDROP next = MakeShellDrop({photos});
