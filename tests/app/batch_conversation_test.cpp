@@ -151,7 +151,7 @@ TEST(BatchConversationTest, ShowsEachStageOfABatchOnTheView) {
        {"a.jpg", "b.jpg", "c.jpg"}},
       {"a log line not written: the warning follows the summary",
        [](FakeView&, BatchConversation&, FaultFileSystem& files, const std::string& work) {
-         files.Fail(FaultFileSystem::Call::kAppendLine, work + "/" + kRenameLogName, 1);
+         files.Fail(FaultFileSystem::Call::kAppendLine, work + kPathSeparator + kRenameLogName, 1);
        },
        {kAsk, "busy",
         "confirmation | c.jpg ->  | a.jpg -> 20090118_102223_001.jpg | b.jpg -> "
