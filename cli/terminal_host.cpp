@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "platform/code_page.h"
-#include "platform/host.h"
 
 namespace tokivo {
 
@@ -24,22 +23,6 @@ const char* StageLabel(BatchStage stage) {
       return "リネームしています / renaming";
   }
   return "";
-}
-
-// A text of the host's line ends as a C stream takes it: "\n" ends a line, and on Windows the
-// stream's text mode writes it as CR LF.
-std::string StreamLines(std::string_view text) {
-  std::string lines;
-  lines.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (text.substr(at, kLineEnd.size()) == kLineEnd) {
-      lines += '\n';
-      at += kLineEnd.size();
-    } else {
-      lines += text[at++];
-    }
-  }
-  return lines;
 }
 
 bool IsYes(std::string answer) {
@@ -64,9 +47,13 @@ bool TerminalHost::AskOkCancel(const std::string& text) {
   return Ask(HostText(text) + " [y/N]: ");
 }
 
-int TerminalHost::ConfirmListing(const std::string& listing) {
+int TerminalHost::ConfirmListing(const std::vector<std::string>& lines) {
   ClearProgress();
-  out_ << HostNameText(StreamLines(listing)) << std::flush;
+  // "\n" ends a line; on Windows the stream's text mode writes it as CR LF.
+  for (const std::string& line : lines) {
+    out_ << HostNameText(line) << '\n';
+  }
+  out_ << std::flush;
   if (options_.dryRun) {
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/rename_batch.h"
 
@@ -37,7 +38,7 @@ class TerminalHost : public BatchHost {
   int32_t ReadLogCheckBox() override { return options_.logFlag; }
   void BringToFront() override {}
   bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::string& listing) override;
+  int ConfirmListing(const std::vector<std::string>& lines) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
   void ReportWarning(const std::string& text) override;

@@ -36,11 +36,15 @@ class DropRelease {
 
 }  // namespace
 
-std::string SummaryText(int32_t renamedCount, int32_t failedCount) {
+std::string SummaryText(int32_t renamedCount, int32_t failedCount, bool stopped) {
   std::string text = std::to_string(renamedCount) + " コのファイルをリネームしたのだ。";
   if (failedCount != 0) {
     text +=
         "しかし、\n" + std::to_string(failedCount) + " コのファイルはリネームできなかったのだ。";
+  }
+  if (stopped) {
+    text += "\n";
+    text += kStoppedText;
   }
   return text;
 }
@@ -101,7 +105,7 @@ void BeginBatch(RenameBatch& batch, BatchHost& host) {
 
 void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
                       const std::string& workFolder) {
-  const std::string listing = BuildRenameListing(batch);
+  const std::vector<std::string> listing = BuildRenameListing(batch);
   // A stop that answered the confirmation (Ctrl-C at its question) declines it; after a yes the
   // renames tell the stop themselves, entry by entry, with the summary.
   if (host.ConfirmListing(listing) != 1) {
@@ -113,7 +117,7 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
   {
     BusyCursor innerCursor(host);
     ExecuteRenames(batch, files, workFolder, host);
-    host.Report(SummaryText(batch.renamedCount, batch.failedCount));
+    host.Report(SummaryText(batch.renamedCount, batch.failedCount, batch.stopped));
     if (batch.errorFlag != 0) {
       host.ReportError(kErrorNoteText);
     }
@@ -127,29 +131,22 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
   ReleaseList(batch);
 }
 
-std::string BuildRenameListing(const RenameBatch& batch) {
-  std::string listing;
+std::vector<std::string> BuildRenameListing(const RenameBatch& batch) {
+  std::vector<std::string> lines;
   // An option that changes the names is never invisible: it heads the listing.
   if (!IsDefault(batch.options)) {
-    listing += kOptionsHeadingText;
-    listing += OptionsSummary(batch.options);
-    listing += kLineEnd;
-    listing += kLineEnd;
+    lines.push_back(kOptionsHeadingText + OptionsSummary(batch.options));
+    lines.emplace_back();
   }
   for (const RenameEntry& entry : FilledEntries(batch)) {
-    listing += EscapeName(FileNameOf(entry.sourcePath));
-    listing += " -> ";
-    listing += EscapeName(FileNameOf(entry.targetPath));
-    listing += kLineEnd;
+    lines.push_back(EscapeName(FileNameOf(entry.sourcePath)) + " -> " +
+                    EscapeName(FileNameOf(entry.targetPath)));
     for (const CompanionRename& companion : entry.companions) {
-      listing += "  ";
-      listing += EscapeName(FileNameOf(companion.sourcePath));
-      listing += " -> ";
-      listing += EscapeName(FileNameOf(companion.targetPath));
-      listing += kLineEnd;
+      lines.push_back("  " + EscapeName(FileNameOf(companion.sourcePath)) + " -> " +
+                      EscapeName(FileNameOf(companion.targetPath)));
     }
   }
-  return listing;
+  return lines;
 }
 
 }  // namespace tokivo

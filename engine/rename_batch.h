@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/batch_progress.h"
 #include "engine/collect.h"
@@ -28,8 +29,11 @@ inline constexpr const char* kLogIncompleteText = "LOGに書き込めなかっ�
 // Told after the summary when a record of the undo journal could not be written whole.
 inline constexpr const char* kJournalIncompleteText =
     "元に戻すための記録を書けなかったファイルがあるのだ。";
-// "N コのファイルをリネームしたのだ。" or, with files not renamed, the two-count form.
-std::string SummaryText(int32_t renamedCount, int32_t failedCount);
+// Added to the summary of a batch that the user stopped part-way.
+inline constexpr const char* kStoppedText = "途中で中止したのだ。";
+// "N コのファイルをリネームしたのだ。" or, with files not renamed, the two-count form; after a
+// stop, a line that says so.
+std::string SummaryText(int32_t renamedCount, int32_t failedCount, bool stopped = false);
 
 // What the batch needs of whatever shows it; the progress of its stages comes through the same
 // host.
@@ -40,8 +44,9 @@ class BatchHost : public BatchProgress {
   virtual void BringToFront() = 0;
   // An OK/Cancel question; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
-  // Shows the rename listing for confirmation; 1 means go ahead, anything else means do not.
-  virtual int ConfirmListing(const std::string& listing) = 0;
+  // Shows the rename listing, a line each, for confirmation; 1 means go ahead, anything else
+  // means do not. How the lines are joined is the front-end's business.
+  virtual int ConfirmListing(const std::vector<std::string>& lines) = 0;
   virtual void Report(const std::string& text) = 0;
   virtual void ReportError(const std::string& text) = 0;
   // A warning after the summary (a box with the warning icon in the window).
@@ -79,9 +84,10 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
                       const std::string& workFolder);
 
 // The rename listing: a line per filled entry, in list order, with the file name and extension of
-// the source, " -> ", and those of the target, names escaped, each line ended by the host's line
-// end; each companion of an entry indented by two spaces under it. When an option is on, a
-// heading line that names the options and a blank line come first.
-std::string BuildRenameListing(const RenameBatch& batch);
+// the source, " -> ", and those of the target (nothing for an entry without a planned name),
+// names escaped; each companion of an entry indented by two spaces under it. When an option is
+// on, a heading line that names the options and a blank line come first. The lines carry no line
+// end.
+std::vector<std::string> BuildRenameListing(const RenameBatch& batch);
 
 }  // namespace tokivo

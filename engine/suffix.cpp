@@ -185,7 +185,9 @@ void ApplySameTimeSuffixes(RenameBatch& batch) {
     const bool successorIsFilled = j + 1 < count;
     const std::string& successorTarget =
         successorIsFilled ? entries[j + 1].targetPath : blankTarget;
-    if (runName != successorTarget) {
+    // Entries without a planned name are no run: they keep an empty target, shown as nothing
+    // after the arrow and never renamed.
+    if (runName != successorTarget || runName.empty()) {
       counter = 0;
       runName = successorTarget;
       continue;

@@ -20,6 +20,7 @@ std::string MakeSuffix(int32_t counter, int32_t suffixMode);
 std::string InsertSuffix(const std::string& path, const std::string& suffix);
 
 // Gives the members of each run of equal targets their suffixes, in the batch's suffixMode.
+// Entries without a planned name form no run: their target stays empty.
 void ApplySameTimeSuffixes(RenameBatch& batch);
 
 }  // namespace tokivo

@@ -10,6 +10,8 @@
 #define IDD_BATCH_PROGRESS 140
 // The options dialog: the date rule, the companions and the clock offset.
 #define IDD_OPTIONS 141
+// The list of the files a batch did not rename, opened from its summary.
+#define IDD_NOT_RENAMED 142
 
 // String table: the About item of the main dialog's system menu.
 #define IDS_ABOUTBOX 101
@@ -29,6 +31,9 @@
 // The stage text and the bar of the progress window.
 #define IDC_PROGRESS_TEXT 1010
 #define IDC_PROGRESS_BAR 1011
+// The 詳細 button of a summary box, and the list it opens.
+#define IDC_DETAILS_BUTTON 1030
+#define IDC_NOT_RENAMED_EDIT 1031
 // The controls of the options dialog.
 #define IDC_DATE_LATEST_RADIO 1020
 #define IDC_DATE_TAKEN_RADIO 1021

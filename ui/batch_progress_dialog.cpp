@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/batch_conversation.h"
 #include "engine/batch_progress.h"
 #include "ui/message_box.h"
 
@@ -23,8 +24,6 @@ namespace {
 // The window is as wide as the widest text of any stage with counts of up to this many digits
 // (a batch of a hundred million files); a longer text would be cut at its end.
 constexpr int64_t kWidestCount = 99'999'999;
-
-constexpr const char* kCancelText = "キャンセル";
 
 }  // namespace
 
@@ -47,7 +46,7 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent, std::function<void()> 
   bar_->setTextVisible(false);
   // Cancel takes no focus and is no default button: a stray Enter or Space meant for another box
   // does not stop a batch. A click, Escape, the close box or Alt+F4 does.
-  cancelButton_ = new QPushButton(QString::fromUtf8(kCancelText), this);
+  cancelButton_ = new QPushButton(QString::fromUtf8(kCancelButtonText), this);
   cancelButton_->setObjectName(QStringLiteral("2"));
   cancelButton_->setAutoDefault(false);
   cancelButton_->setFocusPolicy(Qt::NoFocus);
@@ -75,9 +74,9 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent, std::function<void()> 
   setFixedHeight(layout->totalSizeHint().height());
 }
 
-void BatchProgressDialog::ShowProgress(BatchStage stage, int64_t done, int64_t total) {
+void BatchProgressDialog::ShowProgress(const QString& text, int64_t done, int64_t total) {
   const int maximum = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
-  stageLabel_->setText(StageText(stage, done, total));
+  stageLabel_->setText(text);
   bar_->setRange(0, maximum);  // 0 to 0: a busy bar while the total is not known
   bar_->setValue(static_cast<int>(std::min<int64_t>(done, maximum)));
   if (!isVisible()) {

@@ -29,8 +29,8 @@ class BatchProgressDialog : public QDialog {
  public:
   BatchProgressDialog(QWidget* parent, std::function<void()> onCancel);
 
-  // Shows the stage and its counts; total 0 gives a busy bar.
-  void ShowProgress(BatchStage stage, int64_t done, int64_t total);
+  // Shows the stage's text and its counts; total 0 gives a busy bar.
+  void ShowProgress(const QString& text, int64_t done, int64_t total);
 
   void reject() override;
 

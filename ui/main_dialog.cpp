@@ -31,15 +31,26 @@ namespace tokivo::ui {
 
 namespace {
 
-// An automatic check box: a click ticks it, or unticks it when ticked. The indeterminate state
-// is only ever set by the program, never reached by clicking.
+CheckState StateOf(Qt::CheckState state) {
+  return state == Qt::Checked            ? CheckState::kTicked
+         : state == Qt::PartiallyChecked ? CheckState::kIndeterminate
+                                         : CheckState::kUnticked;
+}
+
+Qt::CheckState QtStateOf(CheckState state) {
+  return state == CheckState::kTicked          ? Qt::Checked
+         : state == CheckState::kIndeterminate ? Qt::PartiallyChecked
+                                               : Qt::Unchecked;
+}
+
+// An automatic check box, as the conversation's log box: a click ticks it, or unticks it.
 class AutoCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
  protected:
   void nextCheckState() override {
-    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    setCheckState(QtStateOf(StateAfterClick(StateOf(checkState()))));
   }
 };
 
@@ -102,11 +113,12 @@ CTokivoDlg::CTokivoDlg(QWidget* parent)
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint,
                      {102, kMainCaption, "MS UI Gothic", 9, 255, 206}),
-      host_(this,
+      view_(this,
             [this] {
               UpdateData(true);
               return batch_.logFlag;
             }),
+      host_(view_, batch_),
       icon_(ApplicationIcon()) {
   setAcceptDrops(true);
   const DialogBaseUnits& units = this->units();
@@ -177,25 +189,10 @@ void CTokivoDlg::UpdateData(bool saveAndValidate) { DoDataExchange(saveAndValida
 
 void CTokivoDlg::DoDataExchange(bool saveAndValidate) {
   if (saveAndValidate) {
-    switch (logCheck_->checkState()) {
-      case Qt::Unchecked:
-        batch_.logFlag = 0;
-        break;
-      case Qt::Checked:
-        batch_.logFlag = 1;
-        break;
-      case Qt::PartiallyChecked:
-        batch_.logFlag = 2;
-        break;
-    }
-    return;
+    batch_.logFlag = LogFlagOf(StateOf(logCheck_->checkState()));
+  } else {
+    logCheck_->setCheckState(QtStateOf(CheckStateOf(batch_.logFlag)));
   }
-  if (batch_.logFlag < 0 || batch_.logFlag > 2) {
-    batch_.logFlag = 0;
-  }
-  logCheck_->setCheckState(batch_.logFlag == 1   ? Qt::Checked
-                           : batch_.logFlag == 2 ? Qt::PartiallyChecked
-                                                 : Qt::Unchecked);
 }
 
 void CTokivoDlg::OnOK() {
@@ -225,11 +222,14 @@ void CTokivoDlg::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
-  // With no default button, Enter acts as OK: read the controls back and close. Escape stays
-  // the dialog's own Cancel.
+  // With no default button, Enter acts as OK: read the controls back and close, unless it may be
+  // the second press of one meant for a box of a batch that just closed. Escape stays the
+  // dialog's own Cancel.
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      OnOK();
+      if (host_.MainDialogTakesEnter(view_.NowMs())) {
+        OnOK();
+      }
       return;
     }
   }
@@ -364,17 +364,6 @@ void CTokivoDlg::OnDropFiles(const std::vector<std::string>& paths) {
   });
 }
 
-void CTokivoDlg::RunBatch(const std::function<void()>& run) {
-  if (batchRunning_) {
-    return;
-  }
-  batchRunning_ = true;
-  struct RunningFlag {
-    bool& flag;
-    ~RunningFlag() { flag = false; }
-  } running{batchRunning_};
-  host_.StartBatch();
-  run();
-}
+void CTokivoDlg::RunBatch(const std::function<void()>& run) { host_.Run(run); }
 
 }  // namespace tokivo::ui

@@ -11,7 +11,8 @@
 #include "app/host_file_system.h"
 #include "engine/rename_batch.h"
 #include "ui/template_dialog.h"
-#include "ui/window_batch_host.h"
+#include "app/batch_conversation.h"
+#include "ui/window_batch_view.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -67,14 +68,14 @@ class CTokivoDlg : public TemplateDialog {
   void QueueDrop(std::vector<std::string> paths);
 
   // True from an accepted drop until its batch has ended; no drop is taken meanwhile.
-  bool IsBusyWithDrop() const { return batchQueued_ || batchRunning_; }
+  bool IsBusyWithDrop() const { return batchQueued_ || host_.running(); }
 
   // The items of the dialog's menu, which stands in for the window menu: the options item, the
   // About item, then the undo item, greyed out when there is nothing to take back.
   void FillContextMenu(QMenu& menu) const;
 
-  // The window's side of the batches this dialog runs.
-  WindowBatchHost& batchHost() { return host_; }
+  // The conversation of the batches this dialog runs.
+  BatchConversation& batchHost() { return host_; }
 
  protected:
   void OnInitDialog() override;
@@ -93,7 +94,8 @@ class CTokivoDlg : public TemplateDialog {
   void OnLogCheckClicked();
   // Entering and moving over the dialog: the drag is accepted (as a copy) when its drop would be.
   void AnswerDrag(QDragMoveEvent* event);
-  // Runs one batch (a drop's or an undo) unless one runs already; no drop is taken meanwhile.
+  // Runs one batch (a drop's or an undo) unless one runs already; no drop is taken meanwhile, and
+  // what it throws is told as the error note.
   void RunBatch(const std::function<void()>& run);
   // The dialog's menu, opened at a point of the screen.
   void OpenMenuAt(const QPoint& globalPosition);
@@ -102,7 +104,8 @@ class CTokivoDlg : public TemplateDialog {
   std::string workFolder_;
   HostFileSystem hostFiles_;
   FileSystem* files_ = &hostFiles_;
-  WindowBatchHost host_;
+  WindowBatchView view_;
+  BatchConversation host_;
   QIcon icon_;
 
   QLabel* picture_ = nullptr;
@@ -111,7 +114,6 @@ class CTokivoDlg : public TemplateDialog {
   QCheckBox* logCheck_ = nullptr;
 
   bool batchQueued_ = false;
-  bool batchRunning_ = false;
   bool dragHasLocalPaths_ = false;     // of the drag now over the dialog
   quint64 keyboardMenuTimestamp_ = 0;  // of the last menu the platform opened by a key
 };

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QShowEvent>
+#include <QTranslator>
 #include <algorithm>
 
+#include "app/batch_conversation.h"
 #include "ui/type_ahead_guard.h"
 
 namespace tokivo::ui {
@@ -100,13 +102,35 @@ void LoadIconsOnce(QMessageBox& box) {
   }
 }
 
+// The toolkit's words on the button that shows a box's details, in the program's language.
+class DetailsButtonTexts : public QTranslator {
+ public:
+  ~DetailsButtonTexts() override { QCoreApplication::removeTranslator(this); }
+
+  QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    if (qstrcmp(context, "QMessageBox") != 0) {
+      return {};
+    }
+    if (qstrcmp(sourceText, "Show Details...") == 0) {
+      return QString::fromUtf8(kShowDetailsText);
+    }
+    if (qstrcmp(sourceText, "Hide Details...") == 0) {
+      return QString::fromUtf8(kHideDetailsText);
+    }
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 QString ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind) {
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind,
+                                           BoxGuard guard, const QString& details) {
   LineKeepingMessageBox box(parent);
   LoadIconsOnce(box);
   box.setWindowTitle(ApplicationTitle());
@@ -132,9 +156,15 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
+  // The button's words are looked up as it is made and again at each click, while the box shows.
+  DetailsButtonTexts buttonTexts;
+  if (!details.isEmpty()) {
+    QCoreApplication::installTranslator(&buttonTexts);
+    box.setDetailedText(details);
+  }
   ArrowWhileAsking arrow;
-  if (kind == MessageKind::kOkCancel) {
-    // The question of a batch: nothing typed before it shows, nor a double press, answers it.
+  if (kind == MessageKind::kOkCancel || guard == BoxGuard::kGuarded) {
+    // A box of a batch: nothing typed before it shows, nor a double press, answers it.
     DiscardPendingInput();
     new TypeAheadGuard(&box);
   }

@@ -5,22 +5,23 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "app/message_kind.h"
+
 class QWidget;
 
 namespace tokivo::ui {
 
-enum class MessageKind {
-  kOk,           // OK, with the warning icon (a box that names no icon of its own)
-  kOkCancel,     // OK and Cancel, with the warning icon; a question, kept from type-ahead
-  kInformation,  // OK, with the information icon
-  kError,        // OK, with the error icon
-};
+// A question (kOkCancel) is always kept from type-ahead; the other boxes of a batch are too.
+enum class BoxGuard { kNone, kGuarded };
 
 // The executable's file name without its extension.
 QString ApplicationTitle();
 
-// Shows the box and waits for the answer: QMessageBox::Ok or QMessageBox::Cancel.
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind);
+// Shows the box and waits for the answer: QMessageBox::Ok or QMessageBox::Cancel. A box with
+// `details` offers them behind its 詳細 button, in a box that scrolls.
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind,
+                                           BoxGuard guard = BoxGuard::kNone,
+                                           const QString& details = {});
 
 // While a dialog waits for the user, the pointer is an arrow even inside a busy stretch; the busy
 // cursor comes back when the dialog is done.

@@ -2,11 +2,17 @@
 #include "ui/type_ahead_guard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <optional>
+#include <utility>
+
+#include "app/type_ahead_rule.h"
 
 namespace tokivo::ui {
 
@@ -62,16 +68,27 @@ void DiscardPendingInput() {
   QCoreApplication::instance()->removeEventFilter(&swallower);
 }
 
-TypeAheadGuard::TypeAheadGuard(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+TypeAheadGuard::TypeAheadGuard(QDialog* dialog, std::function<bool()> programIsActive)
+    : QObject(dialog), dialog_(dialog), programIsActive_(std::move(programIsActive)) {
+  if (!programIsActive_) {
+    programIsActive_ = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+  }
   dialog_->installEventFilter(this);
-  sinceShown_.start();
+  sinceBroughtForward_.start();
 }
 
 bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
       if (watched == dialog_) {
-        sinceShown_.start();
+        if (programIsActive_()) {
+          sinceBroughtForward_.start();
+        } else {
+          // Another program has the keyboard: the box waits behind it, flashing, for the user.
+          sinceBroughtForward_.invalidate();
+          dialog_->setAttribute(Qt::WA_ShowWithoutActivating);
+          QApplication::alert(dialog_);
+        }
         // A button takes Enter and Space before its dialog sees them. The buttons are all there
         // by now (a message box makes its own late).
         for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) {
@@ -81,7 +98,7 @@ bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::WindowActivate:
       if (watched == dialog_) {
-        sinceShown_.start();  // keys reach a window only once it is active
+        sinceBroughtForward_.start();  // keys reach a window only once it is active
       }
       return false;
     case QEvent::KeyPress:
@@ -101,7 +118,10 @@ bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
   if (!toDefault) {
     return false;
   }
-  return key->isAutoRepeat() || sinceShown_.elapsed() < kTypeAheadQuietMs;
+  return !GuardedBoxTakesKey(sinceBroughtForward_.isValid()
+                                 ? std::optional<int64_t>(sinceBroughtForward_.elapsed())
+                                 : std::nullopt,
+                             key->isAutoRepeat());
 }
 
 }  // namespace tokivo::ui

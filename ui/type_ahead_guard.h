@@ -6,36 +6,34 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <functional>
 
 class QDialog;
 class QEvent;
 
 namespace tokivo::ui {
 
-// How long after a guarded box appears (or comes to the front) its default button stays deaf to
-// Enter and Space. People press a key twice 20 to 600 ms apart when they mean to press it once,
-// and a box can appear at once after the first press, so the quiet time has to outlast 600 ms;
-// 750 ms leaves a margin, yet stays below the second or so that anyone needs to see a new box and
-// read its first line, so a deliberate answer is not refused.
-inline constexpr int kTypeAheadQuietMs = 750;
-
 // Delivers what the window system has already sent, but throws away every keyboard and mouse
 // input among it. Called right before a guarded box is shown.
 void DiscardPendingInput();
 
-// Watches one dialog for as long as both live: its default button does not take Enter or Space
-// until the quiet time has passed since the dialog was last shown or activated, and never takes
-// a key held down (an auto-repeat).
+// Watches one dialog for as long as both live: its default button takes Enter or Space as the
+// type-ahead rule says, the quiet time counted from when the dialog was last shown or activated.
+// A dialog that appears while another program is active asks for attention, does not take the
+// keyboard, and takes no answer key until the user brings it forward.
 class TypeAheadGuard : public QObject {
  public:
-  explicit TypeAheadGuard(QDialog* dialog);
+  // `programIsActive` tells whether this program holds the keyboard as the dialog appears: the
+  // toolkit's application state unless a test gives another.
+  explicit TypeAheadGuard(QDialog* dialog, std::function<bool()> programIsActive = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QDialog* dialog_;
-  QElapsedTimer sinceShown_;
+  std::function<bool()> programIsActive_;
+  QElapsedTimer sinceBroughtForward_;  // not valid while it waits to be brought forward
 };
 
 }  // namespace tokivo::ui

@@ -22,12 +22,16 @@ namespace {
 // Posted to the dialog as it opens: the queued paths are taken as a drop once it shows.
 constexpr UINT kTakeQueuedDrop = WM_APP + 1;
 
-// The progress window is redrawn and takes its messages at most this often, so that a batch of
-// many small files does not spend its time drawing.
-constexpr ULONGLONG kProgressRepaintMs = 50;
+UINT ButtonStateOf(CheckState state) {
+  return state == CheckState::kTicked          ? BST_CHECKED
+         : state == CheckState::kIndeterminate ? BST_INDETERMINATE
+                                               : BST_UNCHECKED;
+}
 
-std::wstring StageText(BatchStage stage, int64_t done, int64_t total) {
-  return Wide(StageProgressText(stage, done, total));
+CheckState StateOf(UINT buttonState) {
+  return buttonState == BST_CHECKED         ? CheckState::kTicked
+         : buttonState == BST_INDETERMINATE ? CheckState::kIndeterminate
+                                            : CheckState::kUnticked;
 }
 
 // The arrow, not the wait cursor, while the user is asked something during a batch.
@@ -113,7 +117,7 @@ INT_PTR CALLBACK CTokivoDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       }
       return FALSE;
     case WM_DESTROY:
-      self->CloseProgress();
+      self->progress_.Close();
       self->window_ = nullptr;
       return FALSE;
   }
@@ -172,21 +176,10 @@ BOOL CTokivoDlg::OnInitDialog() {
 
 void CTokivoDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
-    switch (IsDlgButtonChecked(window_, IDC_LOG_CHECK)) {
-      case BST_CHECKED:
-        batch_.logFlag = 1;
-        break;
-      case BST_INDETERMINATE:
-        batch_.logFlag = 2;
-        break;
-      default:
-        batch_.logFlag = 0;
-        break;
-    }
-    return;
+    batch_.logFlag = LogFlagOf(StateOf(IsDlgButtonChecked(window_, IDC_LOG_CHECK)));
+  } else {
+    CheckDlgButton(window_, IDC_LOG_CHECK, ButtonStateOf(CheckStateOf(batch_.logFlag)));
   }
-  if (batch_.logFlag < 0 || batch_.logFlag > 2) batch_.logFlag = 0;
-  CheckDlgButton(window_, IDC_LOG_CHECK, static_cast<UINT>(batch_.logFlag));
 }
 
 void CTokivoDlg::OnCommand(int id, int notification) {
@@ -194,8 +187,10 @@ void CTokivoDlg::OnCommand(int id, int notification) {
     case IDOK:
     case IDCANCEL:
       // Enter reads the controls back first; Escape and the close box do not. Neither closes
-      // the dialog in the middle of a batch.
-      if (batchRunning_) return;
+      // the dialog in the middle of a batch, nor does an Enter that may be the second press of
+      // one meant for a box of a batch that just closed.
+      if (conversation_.running()) return;
+      if (id == IDOK && !conversation_.MainDialogTakesEnter(KeyTimeMs())) return;
       if (id == IDOK) UpdateData(true);
       EndDialog(window_, id);
       return;
@@ -207,10 +202,9 @@ void CTokivoDlg::OnCommand(int id, int notification) {
       return;
     case IDC_LOG_CHECK:
       if (notification == BN_CLICKED) {
-        // A click ticks the box, or unticks it when ticked; the indeterminate state is only ever
-        // set from the settings.
-        const UINT state = IsDlgButtonChecked(window_, IDC_LOG_CHECK);
-        CheckDlgButton(window_, IDC_LOG_CHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        CheckDlgButton(
+            window_, IDC_LOG_CHECK,
+            ButtonStateOf(StateAfterClick(StateOf(IsDlgButtonChecked(window_, IDC_LOG_CHECK)))));
         UpdateData(true);
       }
       return;
@@ -223,7 +217,7 @@ void CTokivoDlg::OnSysCommand(WPARAM command) {
     return;
   }
   if ((command & 0xFFF0) == IDM_OPTIONS) {
-    if (batchRunning_) return;
+    if (conversation_.running()) return;
     COptionsDlg options(window_, batch_.options);
     if (options.DoModal() == IDOK) ApplyOptions(options.options());
     return;
@@ -233,8 +227,8 @@ void CTokivoDlg::OnSysCommand(WPARAM command) {
 }
 
 void CTokivoDlg::OnUndo() {
-  if (batchRunning_) return;
-  RunBatch([this] { RunUndoBatch(batch_, *this, *files_, workFolder_, std::nullopt); }, {});
+  if (conversation_.running()) return;
+  RunBatch([this] { RunUndoBatch(batch_, conversation_, *files_, workFolder_, std::nullopt); }, {});
 }
 
 void CTokivoDlg::UpdateUndoItem() {
@@ -249,7 +243,10 @@ void CTokivoDlg::ApplyOptions(const PhotoOptions& options) {
   batch_.options = options;
   SetWindowTextW(window_, (caption_ + Wide(CaptionWithOptions("", options))).c_str());
   if (before.dateRule != options.dateRule || before.companions != options.companions) {
-    if (!SaveOptions(workFolder_, options)) ShowBox(kOptionsSaveFailedText, MessageKind::kOk);
+    if (!SaveOptions(workFolder_, options)) {
+      ArrowWhileAsking arrow(asking_);
+      ShowMessageBox(window_, kOptionsSaveFailedText, MessageKind::kOk);
+    }
   }
 }
 
@@ -268,14 +265,14 @@ bool CTokivoDlg::OnPaint() {
 }
 
 bool CTokivoDlg::OnSetCursor() {
-  if (busyDepth_ == 0 || asking_ > 0) return false;
+  if (!busy_ || asking_ > 0) return false;
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   return true;
 }
 
 void CTokivoDlg::OnDropFiles(HDROP drop) {
   // No batch starts while another runs (a drop may come in while one of its boxes is open).
-  if (batchRunning_) {
+  if (conversation_.running()) {
     DragFinish(drop);
     return;
   }
@@ -289,36 +286,25 @@ void CTokivoDlg::OnDropFiles(HDROP drop) {
   RunBatch(
       [&] {
         Drop batchDrop = MakeDrop(DroppedPaths(drop), release);
-        RunRenameBatch(batch_, *this, batchDrop, *files_, workFolder_);
+        RunRenameBatch(batch_, conversation_, batchDrop, *files_, workFolder_);
       },
       release);
 }
 
 void CTokivoDlg::TakeQueuedDrop() {
-  if (batchRunning_ || queuedPaths_.empty()) return;
+  if (conversation_.running() || queuedPaths_.empty()) return;
   std::vector<std::string> paths = std::exchange(queuedPaths_, {});
   RunBatch(
       [&] {
         Drop drop = MakeDrop(std::move(paths));
-        RunRenameBatch(batch_, *this, drop, *files_, workFolder_);
+        RunRenameBatch(batch_, conversation_, drop, *files_, workFolder_);
       },
       {});
 }
 
 void CTokivoDlg::RunBatch(const std::function<void()>& run,
                           const std::function<void()>& afterFailure) {
-  batchRunning_ = true;
-  stopRequested_ = false;
-  try {
-    run();
-  } catch (const std::exception&) {
-    // Nothing may leave through the system's code that called this dialog. The cursors are
-    // ended by then; the list stays for the next batch to release.
-    if (afterFailure) afterFailure();
-    CloseProgress();
-    ShowBox(kErrorNoteText, MessageKind::kError);
-  }
-  batchRunning_ = false;
+  conversation_.Run(run, afterFailure);
   UpdateUndoItem();
 }
 
@@ -329,76 +315,62 @@ int32_t CTokivoDlg::ReadLogCheckBox() {
 
 void CTokivoDlg::BringToFront() { SetForegroundWindow(window_); }
 
-void CTokivoDlg::ShowBox(const std::string& text, MessageKind kind) {
-  ArrowWhileAsking arrow(asking_);
-  ShowMessageBox(window_, text, kind);
+void CTokivoDlg::AskForAttention() {
+  if (!AnotherProgramIsActive()) return;
+  FLASHWINFO flash{};
+  flash.cbSize = sizeof flash;
+  flash.hwnd = window_;
+  flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+  FlashWindowEx(&flash);
 }
 
-bool CTokivoDlg::AskOkCancel(const std::string& text) {
-  DiscardPendingInput();
-  TypeAheadGuard guard;
-  ArrowWhileAsking arrow(asking_);
-  return ShowMessageBox(window_, text, MessageKind::kOkCancel) == IDOK;
+int64_t CTokivoDlg::KeyTimeMs() const {
+  // The message time is the low 32 bits of the tick count at which the key came.
+  const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+  return static_cast<int64_t>(GetTickCount64()) - static_cast<int64_t>(age);
 }
 
-int CTokivoDlg::ConfirmListing(const std::string& listing) {
-  CloseProgress();
-  CRenameConfDlg confirm(window_);
-  confirm.listingText = listing;
-  DiscardPendingInput();
-  TypeAheadGuard guard;
-  ArrowWhileAsking arrow(asking_);
-  return static_cast<int>(confirm.DoModal());
-}
-
-void CTokivoDlg::Report(const std::string& text) {
-  CloseProgress();
-  ShowBox(text, MessageKind::kInformation);
-}
-
-void CTokivoDlg::ReportError(const std::string& text) {
-  CloseProgress();
-  ShowBox(text, MessageKind::kError);
-}
-
-void CTokivoDlg::ReportWarning(const std::string& text) {
-  CloseProgress();
-  ShowBox(text, MessageKind::kOk);
-}
-
-void CTokivoDlg::BeginBusy() {
-  ++busyDepth_;
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  busySince_ = GetTickCount64();  // each busy stretch (collect and scan, then rename) anew
-  busyClockRunning_ = true;
-}
-
-void CTokivoDlg::EndBusy() {
-  CloseProgress();
-  if (busyDepth_ > 0) --busyDepth_;
-  if (busyDepth_ == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-}
-
-void CTokivoDlg::Progress(BatchStage stage, int64_t done, int64_t total) {
-  if (!busyClockRunning_ || window_ == nullptr) return;
-  const ULONGLONG now = GetTickCount64();
-  if (!progress_.IsOpen()) {
-    if (now - busySince_ < progressDelayMs_) return;
-    progress_.Open(window_);
-    lastShown_ = 0;
+bool CTokivoDlg::ShowBox(const std::string& text, MessageKind kind,
+                         const std::vector<std::string>& details) {
+  std::string detailsText;
+  if (!details.empty()) {
+    detailsText = std::string(kNotRenamedHeadingText) + "\r\n";
+    for (const std::string& line : details) detailsText += line + "\r\n";
   }
-  if (lastShown_ != 0 && now - lastShown_ < kProgressRepaintMs) return;
-  lastShown_ = now;
-  progress_.Show(StageText(stage, done, total), done, total);
+  DiscardPendingInput();
+  TypeAheadGuard guard;
+  AskForAttention();
+  ArrowWhileAsking arrow(asking_);
+  return ShowMessageBox(window_, text, kind, detailsText) == IDOK;
+}
+
+bool CTokivoDlg::ShowConfirmation(const std::vector<std::string>& listing) {
+  std::string text;
+  for (const std::string& line : listing) text += line + "\r\n";
+  CRenameConfDlg confirm(window_);
+  confirm.listingText = std::move(text);
+  DiscardPendingInput();
+  TypeAheadGuard guard;
+  AskForAttention();
+  ArrowWhileAsking arrow(asking_);
+  return confirm.DoModal() == IDOK;
+}
+
+void CTokivoDlg::SetBusyCursor(bool busy) {
+  busy_ = busy;
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void CTokivoDlg::OpenProgress() {
+  if (window_ != nullptr) progress_.Open(window_);
+}
+
+bool CTokivoDlg::ShowProgress(const std::string& text, int64_t done, int64_t total) {
+  progress_.Show(Wide(text), done, total);
   progress_.TakeMessages();
-  if (progress_.cancelRequested()) stopRequested_ = true;
+  return progress_.cancelRequested();
 }
 
-bool CTokivoDlg::StopRequested() { return stopRequested_; }
-
-void CTokivoDlg::CloseProgress() {
-  busyClockRunning_ = false;
-  progress_.Close();
-}
+void CTokivoDlg::CloseProgress() { progress_.Close(); }
 
 }  // namespace tokivo::win32ui

@@ -1,7 +1,7 @@
 // The main dialog of the Windows window (template 102): tells what the program does, holds the
 // two choices and takes files and folders dropped on it from the shell, each drop one rename batch
-// that this dialog hosts: its questions and reports in message boxes, the confirmation dialog (the
-// question and the confirmation kept from type-ahead), the wait cursor and, for a long batch, the
+// that the batch conversation runs. The dialog is the conversation's view: its boxes as message
+// boxes kept from type-ahead, the confirmation dialog, the wait cursor and, for a long batch, the
 // progress window with Cancel.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/batch_conversation.h"
 #include "app/host_file_system.h"
 #include "engine/rename_batch.h"
 #include "win32ui/message_box.h"
@@ -22,7 +23,7 @@
 
 namespace tokivo::win32ui {
 
-class CTokivoDlg final : public BatchHost {
+class CTokivoDlg final : public BatchView {
  public:
   // Loads the icon; the choices start at 0 until start-up seeds them.
   CTokivoDlg();
@@ -40,24 +41,23 @@ class CTokivoDlg final : public BatchHost {
   // could not be resolved.
   void QueueDrop(std::vector<std::string> paths) { queuedPaths_ = std::move(paths); }
   // How long a busy stretch runs before the progress window shows.
-  void SetProgressDelay(DWORD milliseconds) { progressDelayMs_ = milliseconds; }
+  void SetProgressDelay(DWORD milliseconds) { conversation_.SetProgressDelay(milliseconds); }
 
   // Runs the dialog modally from template 102: 1 when closed by Enter, 2 by Escape or the close
   // box, -1 when it cannot be made.
   INT_PTR DoModal();
 
-  // BatchHost
+  // BatchView
+  int64_t NowMs() override { return static_cast<int64_t>(GetTickCount64()); }
   int32_t ReadLogCheckBox() override;
   void BringToFront() override;
-  bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::string& listing) override;
-  void Report(const std::string& text) override;
-  void ReportError(const std::string& text) override;
-  void ReportWarning(const std::string& text) override;
-  void BeginBusy() override;
-  void EndBusy() override;
-  void Progress(BatchStage stage, int64_t done, int64_t total) override;
-  bool StopRequested() override;
+  bool ShowBox(const std::string& text, MessageKind kind,
+               const std::vector<std::string>& details) override;
+  bool ShowConfirmation(const std::vector<std::string>& listing) override;
+  void SetBusyCursor(bool busy) override;
+  void OpenProgress() override;
+  bool ShowProgress(const std::string& text, int64_t done, int64_t total) override;
+  void CloseProgress() override;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,14 +78,17 @@ class CTokivoDlg final : public BatchHost {
   void TakeQueuedDrop();
   // Takes back the last batch that has not been, as a batch of its own.
   void OnUndo();
-  // Runs one batch; nothing it throws leaves through the system's code that called the dialog
-  // (`afterFailure` runs first when something is thrown). The undo item is brought up to date
-  // after it.
+  // Runs one batch through the conversation; nothing it throws leaves through the system's code
+  // that called the dialog (`afterFailure` runs first when something is thrown). The undo item is
+  // brought up to date after it.
   void RunBatch(const std::function<void()>& run, const std::function<void()>& afterFailure);
   // The system menu's undo item: greyed out when there is nothing to take back.
   void UpdateUndoItem();
-  void ShowBox(const std::string& text, MessageKind kind);
-  void CloseProgress();
+  // A box that is about to appear while another program is active: the task-bar button flashes
+  // until the user brings the program forward.
+  void AskForAttention();
+  // The time of the key message being handled, on the clock of NowMs.
+  int64_t KeyTimeMs() const;
 
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
@@ -96,15 +99,10 @@ class CTokivoDlg final : public BatchHost {
   HostFileSystem hostFiles_;
   FileSystem* files_ = &hostFiles_;
 
-  bool batchRunning_ = false;
-  int busyDepth_ = 0;
+  bool busy_ = false;
   int asking_ = 0;  // a box or the confirmation is open: the arrow, not the wait cursor
-  DWORD progressDelayMs_ = 500;
-  ULONGLONG busySince_ = 0;
-  bool busyClockRunning_ = false;
-  ULONGLONG lastShown_ = 0;
-  bool stopRequested_ = false;
   BatchProgressWindow progress_;
+  BatchConversation conversation_{*this, batch_};
 };
 
 // The dropped paths of a shell drop, in its order, each read whole with DragQueryFileW and held in

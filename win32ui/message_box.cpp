@@ -1,6 +1,12 @@
 // Message boxes of the Windows window.
 #include "win32ui/message_box.h"
 
+#include <commctrl.h>
+
+#include "app/batch_conversation.h"
+#include "res/resource.h"
+#include "win32ui/window_geometry.h"
+
 namespace tokivo::win32ui {
 
 std::wstring Wide(std::string_view utf8) {
@@ -31,7 +37,57 @@ std::wstring ApplicationTitle() {
   return name;
 }
 
-int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind) {
+namespace {
+
+// The details of the box being shown on this thread, and the hook that finds that box.
+thread_local const std::wstring* boxDetails = nullptr;
+thread_local HHOOK findBox = nullptr;
+
+INT_PTR CALLBACK DetailsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetDlgItemTextW(window, IDC_NOT_RENAMED_EDIT, reinterpret_cast<const wchar_t*>(lParam));
+      CentreWindow(window, GetWindow(window, GW_OWNER));
+      SetFocus(GetDlgItem(window, IDOK));
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(window, IDOK);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// The box's own procedure, which the 詳細 button's click goes through first.
+LRESULT CALLBACK BoxWithDetails(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR /*id*/, DWORD_PTR details) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAILS_BUTTON) {
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_NOT_RENAMED), box, DetailsProc,
+                    static_cast<LPARAM>(details));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, BoxWithDetails, 0);
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// As the box is activated the first time, its Cancel button becomes the 詳細 button. Escape and
+// the close box still end the box as Cancel, which a box of one OK button counts as OK.
+LRESULT CALLBACK MakeDetailsButton(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && boxDetails != nullptr) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    const HWND button = GetDlgItem(box, IDCANCEL);
+    if (button != nullptr) {
+      SetWindowLongPtrW(button, GWLP_ID, IDC_DETAILS_BUTTON);
+      SetWindowTextW(button, Wide(kShowDetailsText).c_str());
+      SetWindowSubclass(box, BoxWithDetails, 0, reinterpret_cast<DWORD_PTR>(boxDetails->c_str()));
+    }
+    boxDetails = nullptr;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind, std::string_view details) {
   UINT type = MB_OK;
   switch (kind) {
     case MessageKind::kOk:
@@ -47,10 +103,23 @@ int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind) {
       type = MB_OK | MB_ICONERROR;
       break;
   }
+  const std::wstring wideDetails = Wide(details);
+  const bool withDetails = !details.empty() && (type & MB_TYPEMASK) == MB_OK;
+  if (withDetails) {
+    // Made as OK and Cancel; the hook turns Cancel into the 詳細 button.
+    type = (type & ~MB_TYPEMASK) | MB_OKCANCEL;
+    boxDetails = &wideDetails;
+    findBox = SetWindowsHookExW(WH_CBT, MakeDetailsButton, nullptr, GetCurrentThreadId());
+  }
   // A box that could not be shown (0) counts as a no.
-  return MessageBoxW(owner, Wide(text).c_str(), ApplicationTitle().c_str(), type) == IDOK
-             ? IDOK
-             : IDCANCEL;
+  const int result = MessageBoxW(owner, Wide(text).c_str(), ApplicationTitle().c_str(), type);
+  if (withDetails) {
+    if (findBox != nullptr) UnhookWindowsHookEx(findBox);
+    findBox = nullptr;
+    boxDetails = nullptr;
+    return IDOK;  // one answer only, whichever way it was closed
+  }
+  return result == IDOK ? IDOK : IDCANCEL;
 }
 
 }  // namespace tokivo::win32ui

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/message_kind.h"
+
 namespace tokivo::win32ui {
 
 // A text of the program's own, UTF-8 in the source, as UTF-16 for the W calls.
@@ -17,10 +19,13 @@ std::wstring ApplicationTitle();
 
 // kOk and kOkCancel carry the exclamation icon (Windows adds no icon by itself), kInformation the
 // information icon, kError the error icon.
-enum class MessageKind { kOk, kOkCancel, kInformation, kError };
+using tokivo::MessageKind;
 
 // Shows a message box modal to `owner` (none: a box of its own) and waits until it is closed.
-// Returns the button that closed it: IDOK or IDCANCEL.
-int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind);
+// Returns the button that closed it: IDOK or IDCANCEL. A box of one OK button with `details`
+// has a 詳細 button beside it that opens them in a list that scrolls (IDD_NOT_RENAMED); the
+// box stays open meanwhile.
+int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind,
+                   std::string_view details = {});
 
 }  // namespace tokivo::win32ui

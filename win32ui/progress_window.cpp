@@ -11,6 +11,22 @@
 
 namespace tokivo::win32ui {
 
+namespace {
+
+bool IsAnswerKey(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      return message.wParam == VK_RETURN || message.wParam == VK_SPACE;
+    case WM_CHAR:
+      return message.wParam == L'\r' || message.wParam == L' ';
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void BatchProgressWindow::Open(HWND owner) {
   Close();
   cancelRequested_ = false;
@@ -51,6 +67,12 @@ void BatchProgressWindow::TakeMessages() {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that owns it
       return;
+    }
+    // Enter and Space may be type-ahead meant for a box of the batch: Cancel acts only on a click,
+    // Escape or the close box.
+    if (window_ != nullptr && IsAnswerKey(message) &&
+        (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+      continue;
     }
     if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);

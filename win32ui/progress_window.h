@@ -25,13 +25,14 @@ class BatchProgressWindow {
   void Open(HWND owner);
   // Shows the stage text and `done` of `total` (0: not known, a moving bar).
   void Show(const std::wstring& text, int64_t done, int64_t total);
-  // Handles the messages waiting for this thread: the window's own (Cancel, Escape, painting)
-  // and those of other windows, whose input is held off while the owner is disabled.
+  // Handles the messages waiting for this thread: the window's own (Cancel, Escape, painting;
+  // Enter and Space are thrown away) and those of other windows, whose input is held off while
+  // the owner is disabled.
   void TakeMessages();
   // Enables the owner again and closes the window.
   void Close();
 
-  // True once Cancel (or Escape) was pressed in this window.
+  // True once Cancel was clicked, or Escape or the close box used, in this window.
   bool cancelRequested() const { return cancelRequested_; }
 
  private:

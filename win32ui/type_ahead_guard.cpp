@@ -1,12 +1,16 @@
-// Keeps type-ahead from answering the question or the confirmation.
+// Keeps type-ahead from answering a box of a batch.
 #include "win32ui/type_ahead_guard.h"
+
+#include <cstdint>
+
+#include "app/type_ahead_rule.h"
 
 namespace tokivo::win32ui {
 
 namespace {
 
-// The guard of this thread and the time its box was last activated.
-thread_local DWORD activatedAt = 0;
+// The guard of this thread and the time its box was last brought forward.
+thread_local std::optional<DWORD> broughtForwardAt;
 
 bool IsButton(HWND window) {
   wchar_t className[16] = {};
@@ -19,21 +23,41 @@ bool IsButton(HWND window) {
 LRESULT CALLBACK FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_DIALOGBOX) {
     const MSG& message = *reinterpret_cast<const MSG*>(lParam);
-    if (!TakesKey(message, activatedAt, IsButton(GetFocus()))) return 1;
+    if (!TakesKey(message, broughtForwardAt, IsButton(GetFocus()))) return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Restarts the quiet time whenever a window of this thread is activated: the box as it appears,
-// or again when the user comes back to it.
+// Restarts the quiet time whenever a window of this thread is activated while the program is in
+// front: the box as it appears, or again when the user comes back to it.
 LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) activatedAt = GetTickCount();
+  if (code == HCBT_ACTIVATE && !AnotherProgramIsActive()) broughtForwardAt = GetTickCount();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The program comes forward (the user clicked its task-bar button or its box): the quiet time
+// starts now.
+LRESULT CALLBACK WatchProgramActivation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (message.message == WM_ACTIVATEAPP && message.wParam != 0) {
+      broughtForwardAt = GetTickCount();
+    }
+  }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
 
-bool TakesKey(const MSG& message, DWORD activatedAt, bool focusOnButton) {
+bool AnotherProgramIsActive() {
+  const HWND foreground = GetForegroundWindow();
+  if (foreground == nullptr) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(foreground, &process);
+  return process != GetCurrentProcessId();
+}
+
+bool TakesKey(const MSG& message, std::optional<DWORD> broughtForwardAt, bool focusOnButton) {
   const bool keyDown = message.message == WM_KEYDOWN;
   const bool character = message.message == WM_CHAR;
   if (!keyDown && !character) return true;
@@ -41,11 +65,12 @@ bool TakesKey(const MSG& message, DWORD activatedAt, bool focusOnButton) {
                                     : message.wParam == L'\r' || message.wParam == L' ';
   // Enter in the listing box (the only one that wants it) breaks a line; it answers nothing.
   if (!enterOrSpace || !focusOnButton) return true;
-  if (keyDown && (message.lParam & (1L << 30)) != 0) return false;  // held down
+  const bool held = keyDown && (message.lParam & (1L << 30)) != 0;
   // The key's own time, not the time it is handled: a busy moment does not let it through. A key
-  // from before the box was activated counts as pressed at once.
-  const auto since = static_cast<LONG>(message.time - activatedAt);
-  return since >= static_cast<LONG>(kTypeAheadQuietMs);
+  // from before the box was brought forward counts as pressed at once.
+  std::optional<int64_t> since;
+  if (broughtForwardAt) since = static_cast<LONG>(message.time - *broughtForwardAt);
+  return GuardedBoxTakesKey(since, held);
 }
 
 void DiscardPendingInput() {
@@ -57,15 +82,18 @@ void DiscardPendingInput() {
 }
 
 TypeAheadGuard::TypeAheadGuard() {
-  activatedAt = GetTickCount();
+  broughtForwardAt.reset();
+  if (!AnotherProgramIsActive()) broughtForwardAt = GetTickCount();
   const DWORD thread = GetCurrentThreadId();
   messages_ = SetWindowsHookExW(WH_MSGFILTER, FilterMessage, nullptr, thread);
   activations_ = SetWindowsHookExW(WH_CBT, WatchActivation, nullptr, thread);
+  programActivations_ = SetWindowsHookExW(WH_CALLWNDPROC, WatchProgramActivation, nullptr, thread);
 }
 
 TypeAheadGuard::~TypeAheadGuard() {
   if (messages_ != nullptr) UnhookWindowsHookEx(messages_);
   if (activations_ != nullptr) UnhookWindowsHookEx(activations_);
+  if (programActivations_ != nullptr) UnhookWindowsHookEx(programActivations_);
 }
 
 }  // namespace tokivo::win32ui

@@ -18,7 +18,6 @@
 namespace tokivo {
 namespace {
 
-using test_support::HostLines;
 using test_support::JpegWithDates;
 using test_support::ListNames;
 using test_support::MakeFolders;
@@ -60,16 +59,16 @@ TEST_F(CompanionsTest, ARawAndJpegFolderMovesEveryGroupAfterItsSuffixedPhoto) {
     Other(name);
   }
   Run(hostFiles);
-  EXPECT_EQ(host.listing, HostLines("オプション: 関連ファイルも\n"
-                                    "\n"
-                                    "IMG_0001.JPG -> 20230401_091530_001.JPG\n"
-                                    "  IMG_0001.AAE -> 20230401_091530_001.AAE\n"
-                                    "  IMG_0001.CR2 -> 20230401_091530_001.CR2\n"
-                                    "  IMG_0001.MOV -> 20230401_091530_001.MOV\n"
-                                    "IMG_0002.JPG -> 20230401_091530_002.JPG\n"
-                                    "  IMG_0002.CR2 -> 20230401_091530_002.CR2\n"
-                                    "  IMG_0002.nef -> 20230401_091530_002.nef\n"
-                                    "  IMG_0002.thm -> 20230401_091530_002.thm\n"));
+  EXPECT_EQ(host.listing, std::string("オプション: 関連ファイルも\n"
+                                      "\n"
+                                      "IMG_0001.JPG -> 20230401_091530_001.JPG\n"
+                                      "  IMG_0001.AAE -> 20230401_091530_001.AAE\n"
+                                      "  IMG_0001.CR2 -> 20230401_091530_001.CR2\n"
+                                      "  IMG_0001.MOV -> 20230401_091530_001.MOV\n"
+                                      "IMG_0002.JPG -> 20230401_091530_002.JPG\n"
+                                      "  IMG_0002.CR2 -> 20230401_091530_002.CR2\n"
+                                      "  IMG_0002.nef -> 20230401_091530_002.nef\n"
+                                      "  IMG_0002.thm -> 20230401_091530_002.thm\n"));
   // A raw file without its photo, a name that only begins like the photo's, and other
   // extensions stay as they are.
   EXPECT_EQ(ListNames(photos),

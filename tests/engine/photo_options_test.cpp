@@ -119,7 +119,7 @@ TEST(PhotoOptionsBatchTest, EachOptionChangesOnlyWhatItSays) {
     drop.paths = {photos};
     RunRenameBatch(batch, host, drop, files, work);
 
-    EXPECT_EQ(host.listing, HostLines(row.listing));
+    EXPECT_EQ(host.listing, std::string(row.listing));
     EXPECT_EQ(ListNames(photos), row.namesAfter);
     EXPECT_EQ(ReadFile(work + kPathSeparator + kRenameLogName),
               HostLines(Replaced(row.log, photos + kPathSeparator)));

@@ -56,6 +56,7 @@ TEST(SummaryTextTest, OneCountUnlessSomethingWasNotRenamed) {
     int32_t renamed;
     int32_t failed;
     const char* text;
+    bool stopped = false;
   };
   const Row rows[] = {
       {0, 0, "0 コのファイルをリネームしたのだ。"},
@@ -66,10 +67,14 @@ TEST(SummaryTextTest, OneCountUnlessSomethingWasNotRenamed) {
        "12 コのファイルをリネームしたのだ。しかし、\n1 "
        "コのファイルはリネームできなかったのだ。"},
       {2147483647, 0, "2147483647 コのファイルをリネームしたのだ。"},
+      {2, 3,
+       "2 コのファイルをリネームしたのだ。しかし、\n3 コのファイルはリネームできなかったのだ。\n"
+       "途中で中止したのだ。",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(SummaryText(row.renamed, row.failed), row.text);
+    EXPECT_EQ(SummaryText(row.renamed, row.failed, row.stopped), row.text);
   }
 }
 
@@ -85,14 +90,16 @@ TEST(RenameListingTest, ShowsFileNamesOnlyAndEveryEntry) {
   entries[1].ready = true;
   entries[1].targetPath = "/b/20090118_102223_a.JPG";
   entries[3].targetPath = "/never/listed.jpg";  // the blank end entry
-  EXPECT_EQ(BuildRenameListing(batch), HostLines("IMG_1.JPG -> 20090118_102223.JPG\n"
-                                                 "IMG_1.JPG -> 20090118_102223_a.JPG\n"
-                                                 "nodate.jpg -> \n"));
+  EXPECT_EQ(BuildRenameListing(batch), (std::vector<std::string>{
+                                           "IMG_1.JPG -> 20090118_102223.JPG",
+                                           "IMG_1.JPG -> 20090118_102223_a.JPG",
+                                           "nodate.jpg -> ",
+                                       }));
 
   RenameBatch empty;
-  EXPECT_EQ(BuildRenameListing(empty), "");
+  EXPECT_TRUE(BuildRenameListing(empty).empty());
   StartList(empty);
-  EXPECT_EQ(BuildRenameListing(empty), "");
+  EXPECT_TRUE(BuildRenameListing(empty).empty());
 }
 
 // Real files and a work folder for one batch.
@@ -168,24 +175,29 @@ TEST_F(RunRenameBatchTest, ADropWithoutJpgFilesShowsAnEmptyListing) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(RunRenameBatchTest, UndatedFilesAreListedAndCountedAsNotRenamed) {
+// An entry without a planned name shows nothing after the arrow whatever the suffix mode: the
+// suffix pass gives no suffix to an empty name.
+TEST_F(RunRenameBatchTest, UndatedFilesAreListedWithoutANameAndCountedAsNotRenamed) {
   const std::string a = Photo("a.jpg", Undated());
   const std::string b = Photo("b.jpg", Undated());
-  host.logCheckBox = 1;
-  batch.suffixMode = 0;
-  CountedDrop drop({a, b});
+  for (const int32_t suffixMode : {0, 1}) {
+    SCOPED_TRACE(suffixMode);
+    RecordingHost modeHost;
+    modeHost.logCheckBox = 1;
+    batch.suffixMode = suffixMode;
+    CountedDrop drop({a, b});
 
-  RunRenameBatch(batch, host, drop.drop, files, work);
+    RunRenameBatch(batch, modeHost, drop.drop, files, work);
 
-  EXPECT_EQ(host.calls,
-            (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                   "ConfirmListing " + HostLines("a.jpg -> _001\nb.jpg -> _002\n"), "BeginBusy",
-                   "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
-                   "コのファイルはリネームできなかったのだ。",
-                   "EndBusy", "EndBusy"}));
-  EXPECT_EQ(batch.renamedCount, 0);
-  EXPECT_EQ(batch.failedCount, 2);
-  EXPECT_EQ(ListNames(photos), (Calls{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(modeHost.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                     "ConfirmListing a.jpg -> \nb.jpg -> \n", "BeginBusy",
+                                     "Report 0 コのファイルをリネームしたのだ。しかし、\n2 "
+                                     "コのファイルはリネームできなかったのだ。",
+                                     "EndBusy", "EndBusy"}));
+    EXPECT_EQ(batch.renamedCount, 0);
+    EXPECT_EQ(batch.failedCount, 2);
+    EXPECT_EQ(ListNames(photos), (Calls{"a.jpg", "b.jpg"}));
+  }
   const std::string log = Log();
   EXPECT_EQ(log.find("# Error! " + a + " / "), 0u) << log;
   EXPECT_NE(log.find(HostLines("\n# Error! ") + b + " / "), std::string::npos) << log;
@@ -202,9 +214,8 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
 
     RunRenameBatch(batch, declining, drop.drop, files, work);
 
-    EXPECT_EQ(declining.calls,
-              (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                     "ConfirmListing " + HostLines("a.jpg -> 20090118_102223.jpg\n"), "EndBusy"}));
+    EXPECT_EQ(declining.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
+                                      "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "EndBusy"}));
     EXPECT_EQ(drop.releases, 1);
     EXPECT_FALSE(batch.list.has_value());
     EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
@@ -223,7 +234,7 @@ TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
 
   EXPECT_EQ(host.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                   "ConfirmListing " + HostLines("a.jpg -> 20090118_102223.jpg\n"), "BeginBusy",
+                   "ConfirmListing a.jpg -> 20090118_102223.jpg\n", "BeginBusy",
                    "Report 1 コのファイルをリネームしたのだ。",
                    std::string("ReportError ") + kErrorNoteText, "EndBusy", "EndBusy"}));
   EXPECT_EQ(host.busyDepthAtReports, (std::vector<int>{2, 2}));
@@ -246,7 +257,7 @@ TEST_F(RunRenameBatchTest, TheSecondDropStartsFresh) {
 
   EXPECT_EQ(second.calls,
             (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                   "ConfirmListing " + HostLines("b.jpg -> 20100203_040506.jpg\n"), "BeginBusy",
+                   "ConfirmListing b.jpg -> 20100203_040506.jpg\n", "BeginBusy",
                    "Report 1 コのファイルをリネームしたのだ。", "EndBusy", "EndBusy"}));
   EXPECT_EQ(batch.errorFlag, 0);
   EXPECT_EQ(batch.renamedCount, 1);
@@ -301,8 +312,7 @@ TEST_F(RunRenameBatchTest, AFileReachedTwiceIsRenamedOnce) {
 
   ASSERT_GE(host.calls.size(), 7u);
   EXPECT_EQ(host.calls[4],
-            "ConfirmListing " +
-                HostLines("a.jpg -> 20090118_102223.jpg\na.jpg -> 20090118_102223_a.jpg\n"));
+            "ConfirmListing a.jpg -> 20090118_102223.jpg\na.jpg -> 20090118_102223_a.jpg\n");
   EXPECT_EQ(host.calls[6],
             "Report 1 コのファイルをリネームしたのだ。しかし、\n1 "
             "コのファイルはリネームできなかったのだ。");
@@ -361,7 +371,7 @@ TEST(WholeBatchTest, RenamesOnDiskInBothSuffixModes) {
     RunRenameBatch(whole, scripted, drop.drop, files, work);
 
     EXPECT_EQ(scripted.calls, (Calls{"ReadLogCheckBox", "BringToFront", kAsk, "BeginBusy",
-                                     "ConfirmListing " + HostLines(row.listing), "BeginBusy",
+                                     "ConfirmListing " + std::string(row.listing), "BeginBusy",
                                      "Report 4 コのファイルをリネームしたのだ。しかし、\n1 "
                                      "コのファイルはリネームできなかったのだ。",
                                      "EndBusy", "EndBusy"}));

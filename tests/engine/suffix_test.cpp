@@ -226,13 +226,14 @@ TEST(ApplySameTimeSuffixesTest, RunsInBothModes) {
        {"/p/20090118_112233.JPG", "/p/20090118_112233.jpg"},
        {"/p/20090118_112233.JPG", "/p/20090118_112233.jpg"},
        {"/p/20090118_112233.JPG", "/p/20090118_112233.jpg"}},
-      {"two undated", {"", ""}, {"", "_a"}, {"_001", "_002"}},
-      {"the only file undated", {""}, {""}, {"_001"}},
+      // Entries without a planned name get no suffix: nothing shows after their arrow.
+      {"two undated", {"", ""}, {"", ""}, {"", ""}},
+      {"the only file undated", {""}, {""}, {""}},
       {"undated before a dated file", {"", a}, {"", a}, {"", a}},
       {"undated run then a dated run",
        {"", "", a, a},
-       {"", "_a", a, "/p/20090118_112233_a.jpg"},
-       {"_001", "_002", "/p/20090118_112233_001.jpg", "/p/20090118_112233_002.jpg"}},
+       {"", "", a, "/p/20090118_112233_a.jpg"},
+       {"", "", "/p/20090118_112233_001.jpg", "/p/20090118_112233_002.jpg"}},
   };
   for (const Row& row : rows) {
     for (const int32_t mode : {kAlphabetic, kNumeric}) {

@@ -20,7 +20,6 @@ namespace {
 
 using test_support::FaultFileSystem;
 using test_support::FileExists;
-using test_support::HostLines;
 using test_support::JpegWithDates;
 using test_support::ListNames;
 using test_support::MakeFolders;
@@ -101,9 +100,9 @@ TEST_F(UndoTest, BatchThenUndoGivesBackTheTreeByteForByte) {
   ASSERT_EQ(Undo(host), UndoResult::kRan);
   EXPECT_EQ(TreeOf(photos_), before);
   // The reverse listing: new name to old, the newest rename first.
-  EXPECT_EQ(host.listing, HostLines("20110707_070707.JPG -> DSC 0003.JPG\n"
-                                    "20090118_102223_002.jpg -> IMG_0002.jpg\n"
-                                    "20090118_102223_001.jpg -> IMG_0001.jpg\n"));
+  EXPECT_EQ(host.listing, std::string("20110707_070707.JPG -> DSC 0003.JPG\n"
+                                      "20090118_102223_002.jpg -> IMG_0002.jpg\n"
+                                      "20090118_102223_001.jpg -> IMG_0001.jpg\n"));
   EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(3, 0)});
   EXPECT_TRUE(host.warnings.empty());
   EXPECT_FALSE(HasBatchToUndo(files_, work_));
@@ -178,8 +177,8 @@ TEST_F(UndoTest, AnUndoCanBeUndone) {
   EXPECT_EQ(batches[1].undoes, std::optional<uint64_t>(batches[0].id));
   RecordingHost redo;
   Undo(redo, batches[1].id);
-  EXPECT_EQ(redo.listing, HostLines("a.jpg -> 20010101_010101.jpg\n"
-                                    "b.jpg -> 20020202_020202.jpg\n"));
+  EXPECT_EQ(redo.listing, std::string("a.jpg -> 20010101_010101.jpg\n"
+                                      "b.jpg -> 20020202_020202.jpg\n"));
   EXPECT_EQ(TreeOf(photos_), renamed);
   // The first batch stands again, so it is the one to undo.
   EXPECT_EQ(LatestBatchToUndo(ReadJournal(files_, work_)), std::optional(batches[0].id));
@@ -205,12 +204,12 @@ TEST_F(UndoTest, APhotoAndItsCompanionsAreTakenBackAsOneGroup) {
   RecordingHost host;
   ASSERT_EQ(Undo(host), UndoResult::kRan);
   EXPECT_EQ(TreeOf(photos_), before);
-  EXPECT_EQ(host.listing, HostLines("20230403_110000.jpg -> lone.jpg\n"
-                                    "20230402_100000.jpg -> IMG_0002.jpg\n"
-                                    "  20230402_100000.NEF -> IMG_0002.NEF\n"
-                                    "20230401_091530.JPG -> IMG_0001.JPG\n"
-                                    "  20230401_091530.CR2 -> IMG_0001.CR2\n"
-                                    "  20230401_091530.JPG.xmp -> IMG_0001.JPG.xmp\n"));
+  EXPECT_EQ(host.listing, std::string("20230403_110000.jpg -> lone.jpg\n"
+                                      "20230402_100000.jpg -> IMG_0002.jpg\n"
+                                      "  20230402_100000.NEF -> IMG_0002.NEF\n"
+                                      "20230401_091530.JPG -> IMG_0001.JPG\n"
+                                      "  20230401_091530.CR2 -> IMG_0001.CR2\n"
+                                      "  20230401_091530.JPG.xmp -> IMG_0001.JPG.xmp\n"));
   EXPECT_EQ(host.reports, std::vector<std::string>{SummaryText(6, 0)});
   EXPECT_FALSE(HasBatchToUndo(files_, work_));
 }
@@ -310,9 +309,9 @@ TEST_F(UndoTest, AnUndoOfAGroupIsUndoneAsAGroup) {
   ASSERT_EQ(std::remove(Photo("20230401_091530.xmp").c_str()), 0);
   RecordingHost redo;
   Undo(redo, batches[1].id);
-  EXPECT_EQ(redo.listing, HostLines("IMG_0001.JPG -> 20230401_091530.JPG\n"
-                                    "  IMG_0001.CR2 -> 20230401_091530.CR2\n"
-                                    "  IMG_0001.xmp -> 20230401_091530.xmp\n"));
+  EXPECT_EQ(redo.listing, std::string("IMG_0001.JPG -> 20230401_091530.JPG\n"
+                                      "  IMG_0001.CR2 -> 20230401_091530.CR2\n"
+                                      "  IMG_0001.xmp -> 20230401_091530.xmp\n"));
   EXPECT_EQ(TreeOf(photos_), renamed);
 }
 

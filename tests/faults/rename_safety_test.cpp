@@ -212,7 +212,9 @@ TEST_F(RenameSafety, AStopEndsTheBatchAfterTheEntryAtHand) {
     EXPECT_EQ(ReadLines(LogPath()).size(), static_cast<std::size_t>(row.renamed));
     if (row.confirmed) {
       EXPECT_EQ(batch_.failedCount, 5 - row.renamed);
-      EXPECT_EQ(host_.reports, std::vector<std::string>{SummaryText(row.renamed, 3)});
+      // The summary says that the batch was stopped.
+      EXPECT_EQ(host_.reports, std::vector<std::string>{SummaryText(row.renamed, 3, true)});
+      EXPECT_NE(host_.reports[0].find("中止"), std::string::npos);
       ASSERT_EQ(batch_.notRenamed.size(), 3u);
       EXPECT_EQ(batch_.notRenamed[0].reason, EntryOutcome::kStopped);
     }
@@ -247,12 +249,12 @@ TEST_F(RenameSafety, NamesNeverForgeLinesOfTheListingOrTheLog) {
   Run({photos_});
 
   EXPECT_EQ(host_.listing,
-            "a -> b.jpg -> _001\n"
-            "back\\x0Dwards.jpg -> _002\n"
-            "back\\\\slash.jpg -> _003\n"
-            "clear\\x1B[2J.jpg -> _004\n"
-            "two\\x0Alines.jpg -> _005\n"
-            "\\u{202E}gpj.evil.jpg -> _006\n");
+            "a -> b.jpg -> \n"
+            "back\\x0Dwards.jpg -> \n"
+            "back\\\\slash.jpg -> \n"
+            "clear\\x1B[2J.jpg -> \n"
+            "two\\x0Alines.jpg -> \n"
+            "\\u{202E}gpj.evil.jpg -> \n");
   const std::vector<std::string> lines = ReadLines(LogPath());
   ASSERT_EQ(lines.size(), names.size());
   EXPECT_EQ(lines[4].rfind("# Error! " + photos_ + "/two\\x0Alines.jpg / ", 0), 0u) << lines[4];

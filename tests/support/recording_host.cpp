@@ -17,7 +17,12 @@ bool RecordingHost::AskOkCancel(const std::string& text) {
   return proceed;
 }
 
-int RecordingHost::ConfirmListing(const std::string& text) {
+int RecordingHost::ConfirmListing(const std::vector<std::string>& lines) {
+  // Written down as the lines, each ended by "\n".
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
   calls.push_back("ConfirmListing " + text);
   listing = text;
   busyDepthAtConfirm = busyDepth;

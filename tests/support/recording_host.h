@@ -28,7 +28,7 @@ class RecordingHost : public BatchHost {
     int64_t total;
   };
   std::vector<std::string> calls;  // every call but progress, with its text
-  std::string listing;             // the last listing shown
+  std::string listing;             // the last listing shown, each line ended by "\n"
   std::vector<std::string> reports;
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
@@ -40,7 +40,7 @@ class RecordingHost : public BatchHost {
   int32_t ReadLogCheckBox() override;
   void BringToFront() override;
   bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::string& listing) override;
+  int ConfirmListing(const std::vector<std::string>& lines) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
   void ReportWarning(const std::string& text) override;

@@ -17,13 +17,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/modal_script.h"
 #include "ui/batch_progress_dialog.h"
@@ -359,7 +362,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   ModalScript script({
       AnswerBox(QMessageBox::Ok),
       [&](QWidget* modal) {
-        shownBeforeConfirmation = dialog_.batchHost().progressDialogsShown();
+        shownBeforeConfirmation = dialog_.batchHost().progressWindowsShown();
         clearBeforeConfirmation = noProgressDialog();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         arrowOverConfirmation = cursor != nullptr && cursor->shape() == Qt::ArrowCursor;
@@ -372,7 +375,7 @@ TEST_F(BatchTest, LongBatchShowsAModalProgressDialogUnderTheBusyCursor) {
   EXPECT_EQ(shownBeforeConfirmation, 1) << "shown while collecting and scanning";
   EXPECT_TRUE(clearBeforeConfirmation) << "gone before the confirmation";
   EXPECT_TRUE(arrowOverConfirmation) << "the user answers with an arrow, over the busy cursor";
-  EXPECT_EQ(dialog_.batchHost().progressDialogsShown(), 2) << "shown again while renaming";
+  EXPECT_EQ(dialog_.batchHost().progressWindowsShown(), 2) << "shown again while renaming";
   EXPECT_TRUE(noProgressDialog());
   EXPECT_EQ(test_support::ListNames(photos_).size(), 3u);
 }
@@ -410,6 +413,73 @@ TEST_F(BatchTest, TypeAheadAnswersNeitherTheQuestionNorTheConfirmation) {
   EXPECT_TRUE(questionStayed);
   EXPECT_TRUE(confirmationStayed);
   EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames()) << "nothing renamed unseen";
+}
+
+// The summary and the main dialog keep a double press from closing both: Enter at once does not
+// close the summary, and an Enter just after the summary closed does not close the program; a
+// deliberate one later does.
+TEST_F(BatchTest, EnterTwiceAtTheSummaryDoesNotCloseTheProgram) {
+  bool summaryStayed = false;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) { FindButton(modal, kRun)->click(); },
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        QTest::keyClick(box->button(QMessageBox::Ok), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        summaryStayed = box->isVisible();
+        test_support::WaitOutTypeAheadQuietTime();
+        QTest::keyClick(box->button(QMessageBox::Ok), Qt::Key_Return);
+      },
+  });
+  Drop({photos_});
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_TRUE(summaryStayed) << "Enter at once closed the summary";
+
+  QTest::keyClick(&dialog_, Qt::Key_Return);
+  EXPECT_TRUE(dialog_.isVisible()) << "the second Enter closed the program";
+  test_support::WaitOutTypeAheadQuietTime();
+  QTest::keyClick(&dialog_, Qt::Key_Return);
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+}
+
+// An exception out of a batch (memory exhausted while the heads are read) is told as the error
+// note, with every busy cursor ended, and the next drop runs as usual.
+TEST_F(BatchTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
+  test_support::FaultFileSystem files;
+  std::atomic<bool> throwing = true;
+  files.beforeCall = [&](test_support::FaultFileSystem::Call call, const std::string&) {
+    if (call == test_support::FaultFileSystem::Call::kReadFileHead && throwing) {
+      throw std::bad_alloc();
+    }
+  };
+  const test_support::ReadersLeftBehindAwaited readersEnded;
+  dialog_.UseFileSystem(files);
+  BoxSeen error;
+  {
+    ModalScript script({AnswerBox(QMessageBox::Ok), AnswerBox(QMessageBox::Ok, &error)});
+    Drop({photos_});
+    EXPECT_EQ(script.stepsLeft(), 0u);
+  }
+  EXPECT_EQ(error.text, QString::fromUtf8(kErrorNoteText));
+  EXPECT_EQ(error.icon, QMessageBox::Critical);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  throwing = false;
+  QString listing;
+  ModalScript script({
+      AnswerBox(QMessageBox::Ok),
+      [&](QWidget* modal) {
+        listing = modal->findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText();
+        FindButton(modal, QStringLiteral("やめとく"))->click();
+      },
+  });
+  Drop({photos_});
+  EXPECT_EQ(script.stepsLeft(), 0u);
+  EXPECT_EQ(listing.count(QStringLiteral(" -> 20090118_102223")), 2) << listing.toStdString();
+  EXPECT_EQ(test_support::ListNames(photos_), UnchangedNames());
 }
 
 // Names that are not UTF-8 reach the batch as the very bytes of the file system, from a drop as a
@@ -474,7 +544,7 @@ BatchProgressDialog* VisibleProgressWindow() {
 // The progress window keeps its place and size from the start, its whole text shows, and the bar
 // has room under it, where the Cancel button stands.
 TEST_F(BatchTest, ProgressWindowKeepsItsSizeAsItsTextGrows) {
-  WindowBatchHost& host = dialog_.batchHost();
+  BatchConversation& host = dialog_.batchHost();
   host.SetProgressDelay(0);
   host.BeginBusy();
   struct Call {
@@ -582,7 +652,13 @@ TEST_F(BatchTest, CancelStopsTheRenamesAfterTheFileAtHand) {
     }
     EXPECT_GE(renamed, 1);
     EXPECT_LT(renamed, kPhotos) << "stopped before the end";
-    EXPECT_EQ(summary.text, QString::fromStdString(SummaryText(renamed, kPhotos - renamed)));
+    // The summary says that the batch was stopped, and offers the files not renamed with why.
+    EXPECT_EQ(summary.text, QString::fromStdString(SummaryText(renamed, kPhotos - renamed, true)));
+    EXPECT_TRUE(summary.text.contains(QStringLiteral("中止")));
+    EXPECT_EQ(summary.detailsButton, QStringLiteral("詳細…"));
+    EXPECT_EQ(summary.details.count(QStringLiteral(" (中止)\n")), kPhotos - renamed)
+        << summary.details.toStdString();
+    EXPECT_TRUE(summary.details.startsWith(QStringLiteral("リネームできなかったファイル:\n")));
     const std::string log = test_support::ReadFile(work_ + "/renamelog.txt");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), renamed) << log;
   }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "app/type_ahead_rule.h"
 #include "ui/type_ahead_guard.h"
 
 namespace tokivo::test_support {
@@ -71,6 +72,12 @@ ModalScript::Step AnswerBox(QMessageBox::StandardButton answer, BoxSeen* seen) {
       seen->icon = box->icon();
       seen->buttons = box->standardButtons();
       seen->parent = box->parentWidget();
+      seen->details = box->detailedText();
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) {
+          seen->detailsButton = button->text();
+        }
+      }
     }
     QAbstractButton* button = box->button(answer);
     if (button == nullptr) {
@@ -102,7 +109,7 @@ void QueueKeyClick(Qt::Key key) {
       Qt::QueuedConnection);
 }
 
-void WaitOutTypeAheadQuietTime() { QTest::qWait(ui::kTypeAheadQuietMs + 50); }
+void WaitOutTypeAheadQuietTime() { QTest::qWait(kTypeAheadQuietMs + 50); }
 
 void RunPendingEvents() {
   // A drop queues its batch; the batch runs to its end, message boxes and all, inside this call.

@@ -45,6 +45,8 @@ struct BoxSeen {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   QWidget* parent = nullptr;
+  QString details;        // what its 詳細 button shows, empty without one
+  QString detailsButton;  // the words on that button
 };
 
 // A step that records a message box into `seen` and answers it with `answer`.

@@ -29,6 +29,7 @@
 #include "ui/batch_progress_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/rename_conf_dialog.h"
+#include "app/type_ahead_rule.h"
 #include "ui/type_ahead_guard.h"
 
 namespace tokivo::ui {
@@ -196,12 +197,13 @@ class WindowSessionTest : public ::testing::Test {
 // Enter pressed twice, quickly: the first press answers the question once it has been there a
 // moment; the second reaches the X server while the batch is still busy, and a third comes as
 // soon as the confirmation is active. Neither renames anything: only a press made once the
-// listing has been there a moment does.
+// listing has been there a moment does. The summary, too, takes no press made as it appears.
 TEST_F(WindowSessionTest, QuickPressesRenameNothingUnseen) {
   const std::string photos = Photos("photos", 3);
   files_.atFirstRead = [] { XdotoolNow({"key", "Return"}); };
   bool questionStayed = false;
   bool confirmationStayed = false;
+  bool summaryStayed = false;
   int renamedWhileShown = -1;
   ModalScript script({
       [&](QWidget* box) {
@@ -222,8 +224,12 @@ TEST_F(WindowSessionTest, QuickPressesRenameNothingUnseen) {
         Spin(kTypeAheadQuietMs);
         XdotoolNow({"key", "Return"});
       },
-      [](QWidget* summary) {
+      [&](QWidget* summary) {
         ASSERT_TRUE(SpinUntil([&] { return IsActive(summary); }));
+        XdotoolNow({"key", "Return"});
+        Spin(300);
+        summaryStayed = summary->isVisible();
+        Spin(kTypeAheadQuietMs);
         XdotoolNow({"key", "Return"});
       },
   });
@@ -233,6 +239,7 @@ TEST_F(WindowSessionTest, QuickPressesRenameNothingUnseen) {
   EXPECT_TRUE(confirmationStayed) << "photos were renamed before the listing was seen";
   EXPECT_EQ(renamedWhileShown, 0);
   EXPECT_EQ(RenamedIn(photos), 3) << "a press made once the listing was seen renames";
+  EXPECT_TRUE(summaryStayed) << "the summary was closed by a press made as it appeared";
 }
 
 // A folder with a Shift_JIS name dragged from another program: its URI list holds the name's
@@ -402,7 +409,7 @@ TEST_F(WindowSessionTest, CancelStopsALongBatch) {
     const int renamed = RenamedIn(photos);
     EXPECT_GE(renamed, 1);
     EXPECT_LT(renamed, kPhotos) << "not stopped";
-    EXPECT_EQ(summary, QString::fromStdString(SummaryText(renamed, kPhotos - renamed)));
+    EXPECT_EQ(summary, QString::fromStdString(SummaryText(renamed, kPhotos - renamed, true)));
   }
 }
 

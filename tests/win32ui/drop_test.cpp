@@ -2,7 +2,11 @@
 // listing, the renames, the summary and the notes after it, the rename log, the release of every
 // drop, a drop while a batch runs, names in code page 932, and the progress window with Cancel.
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/type_ahead_rule.h"
 #include "engine/rename_batch.h"
 #include "res/resource.h"
 #include "tests/support/fault_file_system.h"
@@ -71,7 +76,12 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
 
   const HWND confirm = WaitForConfirmation(session);
   ASSERT_NE(confirm, nullptr);
+  // "実行する！" holds the focus, but Enter right away is not taken (it may be the second press of
+  // the one that answered the question). Pressed first, before the slower looks below, so that it
+  // comes within the quiet time on a busy machine too.
+  session.PressKey(VK_RETURN);
   session.Sync(confirm);
+  EXPECT_TRUE(IsWindowVisible(confirm)) << "Enter at once renamed";
   EXPECT_EQ(DragFinishCount(drop), 1) << "released once the paths are collected";
   EXPECT_EQ(DragFinishCount(second), 1);
   EXPECT_EQ(GetWindow(confirm, GW_OWNER), main);
@@ -86,13 +96,9 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
             L"c.jpg -> \r\n"
             L"a.jpg -> 20090118_102223_001.jpg\r\n"
             L"b.jpg -> 20090118_102223_002.jpg\r\n");
-  // "実行する！" holds the focus, but Enter right away is not taken (it may be the second press of
-  // the one that answered the question); once the quiet time has passed, Enter chooses it.
-  session.PressKey(VK_RETURN);
-  session.Sync(confirm);
-  EXPECT_TRUE(IsWindowVisible(confirm)) << "Enter at once renamed";
   EXPECT_TRUE(session.NoWindow(kTestProgramTitle));
-  Sleep(win32ui::kTypeAheadQuietMs);
+  // Once the quiet time has passed, Enter chooses "実行する！".
+  Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
   session.PressKey(VK_RETURN);
 
   const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
@@ -100,12 +106,33 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   EXPECT_EQ(summary.text, Utf16("2 コのファイルをリネームしたのだ。しかし、\n1 "
                                 "コのファイルはリネームできなかったのだ。"));
   EXPECT_EQ(summary.icon, InformationIcon());
-  EXPECT_EQ(summary.buttons, std::vector<int>{IDOK});
   EXPECT_EQ(ListNames(photos), (std::vector<std::string>{"20090118_102223_001.jpg",
                                                          "20090118_102223_002.jpg", "c.jpg"}));
-  Click(GetDlgItem(summary.window, IDOK));
-  ASSERT_TRUE(session.WaitUntilGone(summary.window));
+  // The summary offers the file not renamed, with why, in a list of its own; the summary stays.
+  ASSERT_EQ(summary.buttons, (std::vector<int>{IDOK, IDC_DETAILS_BUTTON}));
+  EXPECT_EQ(TextOf(GetDlgItem(summary.window, IDC_DETAILS_BUTTON)), Utf16("詳細…"));
+  Click(GetDlgItem(summary.window, IDC_DETAILS_BUTTON));
+  const HWND list = session.WaitForWindow(Utf16("リネームできなかったファイル"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(list, IDC_NOT_RENAMED_EDIT)),
+            Utf16("リネームできなかったファイル:\r\n" + photos + "\\c.jpg (日付なし)\r\n"));
+  Click(GetDlgItem(list, IDOK));
+  // Destroyed, the list has given the summary back its activation, from which its quiet time runs.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(list); }));
+  session.Sync(summary.window);
+  EXPECT_TRUE(IsWindowVisible(summary.window));
+  // The focus back on OK, as Tab would put it (the click left it on "詳細…").
+  SendMessageW(summary.window, WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(GetDlgItem(summary.window, IDOK)), TRUE);
+  // Enter closes the summary; a second Enter right after it does not close the main dialog (it is
+  // the double press of the first), a deliberate one later does.
+  Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
+  session.PressKey(VK_RETURN);
+  // Destroyed: the second Enter goes to the main dialog, not to the box on its way out.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(summary.window); }));
+  session.PressKey(VK_RETURN);
   session.Sync(main);
+  EXPECT_FALSE(session.WaitUntilEnded(300)) << "the second Enter closed the program";
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_TRUE(session.NoWindow(kTestProgramTitle)) << "the second drop asked nothing";
 
@@ -143,7 +170,7 @@ TEST_F(DropTest, UndoItemTakesTheDropBack) {
     ASSERT_NE(confirm, nullptr);
     session.Sync(confirm);
     EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)), listing);
-    Sleep(win32ui::kTypeAheadQuietMs);
+    Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
     session.PressKey(VK_RETURN);
     const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
     ASSERT_TRUE(summary);
@@ -298,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Notes, NoteTest,
 TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   const std::string photos = MakePhotos();
   FaultFileSystem files;
-  bool throwing = true;
+  std::atomic<bool> throwing = true;
   files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
     if (call == FaultFileSystem::Call::kReadFileHead && throwing) throw std::bad_alloc();
   };
@@ -315,7 +342,11 @@ TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   EXPECT_EQ(error.icon, ErrorIcon());
   EXPECT_EQ(DragFinishCount(drop), 1);
   Click(GetDlgItem(error.window, IDOK));
-  ASSERT_TRUE(session.WaitUntilGone(error.window));
+  // A drop while the batch is still ending (the box hidden, its own message loop not yet left)
+  // is refused as one during a batch: the next one waits until the box is destroyed, and then
+  // until the main dialog's own loop answers.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
+  session.Sync(main);
 
   throwing = false;
   const HDROP next = MakeShellDrop({photos});
@@ -432,6 +463,15 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
       },
       2000))
       << "the wait cursor while it works";
+  // Space and Enter, which may be type-ahead meant for a box, do not press Cancel though it holds
+  // the focus: the batch goes on.
+  const HWND bar = GetDlgItem(progress, IDC_PROGRESS_BAR);
+  const auto position = [&] { return static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)); };
+  const int before = position();
+  session.PressKey(VK_SPACE);
+  session.PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return position() >= before + 2; })) << "the batch went on";
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(progress, IDCANCEL))) << "Space or Enter cancelled";
   Click(GetDlgItem(progress, IDCANCEL));
   EXPECT_TRUE(session.WaitUntilGone(progress));
 
@@ -445,7 +485,8 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
         }));
     EXPECT_GT(renamed, 0);
     EXPECT_LT(renamed, kPhotos);
-    EXPECT_EQ(summary.text, Utf16(SummaryText(renamed, kPhotos - renamed)));
+    EXPECT_EQ(summary.text, Utf16(SummaryText(renamed, kPhotos - renamed, true)));
+    EXPECT_NE(summary.text.find(Utf16("中止")), std::wstring::npos);
     Click(GetDlgItem(summary.window, IDOK));
     EXPECT_TRUE(session.WaitUntilGone(summary.window));
   } else {

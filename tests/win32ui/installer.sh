@@ -72,6 +72,7 @@ confirm=$(wait_window "ファイル名変更確認") || fail "no confirmation"
 sleep 1  # nor do the confirmation's
 keys "$confirm" Return
 summary=$(wait_window tokivo "$main" "$question") || fail "no summary"
+sleep 1  # nor do the summary's
 keys "$summary" Return
 wait_gone "$summary" || fail "the summary stayed"
 keys "$main" Escape

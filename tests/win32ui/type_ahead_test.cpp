@@ -3,6 +3,7 @@
 // other keys, key releases, and Enter in the listing box at once.
 #include <gtest/gtest.h>
 
+#include "app/type_ahead_rule.h"
 #include "win32ui/type_ahead_guard.h"
 
 namespace tokivo::win32ui {
@@ -16,10 +17,11 @@ struct KeyRow {
   LONG msAfterActivation;
   bool focusOnButton;
   bool taken;
+  bool broughtForward = true;  // false: the box appeared behind another program and waits there
 };
 
 constexpr LPARAM kHeld = 1L << 30;
-constexpr LONG kQuiet = static_cast<LONG>(kTypeAheadQuietMs);
+constexpr LONG kQuiet = static_cast<LONG>(tokivo::kTypeAheadQuietMs);
 
 class TakesKeyTest : public ::testing::TestWithParam<KeyRow> {};
 
@@ -31,7 +33,9 @@ TEST_P(TakesKeyTest, TakesOnlyWhatCannotBeTypeAhead) {
   message.wParam = row.key;
   message.lParam = 1 | row.flags;
   message.time = activatedAt + static_cast<DWORD>(row.msAfterActivation);
-  EXPECT_EQ(TakesKey(message, activatedAt, row.focusOnButton), row.taken);
+  EXPECT_EQ(TakesKey(message, row.broughtForward ? std::optional(activatedAt) : std::nullopt,
+                     row.focusOnButton),
+            row.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{"escape_at_once", WM_KEYDOWN, VK_ESCAPE, 0, 20, true, true},
         KeyRow{"tab_at_once", WM_KEYDOWN, VK_TAB, 0, 20, true, true},
         KeyRow{"enter_released", WM_KEYUP, VK_RETURN, 0, 20, true, true},
-        KeyRow{"enter_in_the_listing", WM_KEYDOWN, VK_RETURN, 0, 20, false, true}),
+        KeyRow{"enter_in_the_listing", WM_KEYDOWN, VK_RETURN, 0, 20, false, true},
+        KeyRow{"enter_while_behind_another_program", WM_KEYDOWN, VK_RETURN, 0, 5000, true, false,
+               false},
+        KeyRow{"escape_while_behind_another_program", WM_KEYDOWN, VK_ESCAPE, 0, 5000, true, true,
+               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

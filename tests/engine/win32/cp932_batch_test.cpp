@@ -108,10 +108,10 @@ TEST_F(Cp932BatchTest, AShowFolderIsWalkedPlannedAndRenamedInsideItself) {
   const Batch run({show}, work);
 
   EXPECT_EQ(run.host.listing, kPo +
-                                  ".JPG -> \r\n"
-                                  "IMG_1.jpg -> 20090118_102223_001.jpg\r\n"
-                                  "IMG_2.jpg -> 20090118_102223_002.jpg\r\n" +
-                                  kSo + ".jpg -> 20100203_040506.jpg\r\n");
+                                  ".JPG -> \n"
+                                  "IMG_1.jpg -> 20090118_102223_001.jpg\n"
+                                  "IMG_2.jpg -> 20090118_102223_002.jpg\n" +
+                                  kSo + ".jpg -> 20100203_040506.jpg\n");
   EXPECT_EQ(run.batch.renamedCount, 3);
   EXPECT_EQ(run.batch.failedCount, 1);
   EXPECT_EQ(ListNames(show),
@@ -233,8 +233,8 @@ TEST_F(Cp932BatchTest, NamesOfEveryScriptPast1000CharactersAreListedRenamedAndLo
   const Batch run({folder}, work);
 
   EXPECT_EQ(run.host.listing,
-            "é.jpg -> 20090118_102223.jpg\r\n"
-            "😀①.JPG -> 20100203_040506.JPG\r\n");
+            "é.jpg -> 20090118_102223.jpg\n"
+            "😀①.JPG -> 20100203_040506.JPG\n");
   EXPECT_EQ(run.batch.renamedCount, 2);
   EXPECT_EQ(ListNames(folder),
             (std::vector<std::string>{"20090118_102223.jpg", "20100203_040506.JPG"}));
