@@ -18,6 +18,10 @@ namespace {
 // line of a long batch would cost what the list view saves.
 constexpr std::size_t kMeasuredLines = 64;
 
+// The longest text the list view draws of an item (its own buffer); a longer line is drawn by
+// the dialog.
+constexpr std::size_t kListViewDrawnChars = 259;
+
 // Enter in the listing answers nothing (the list view would hand it to the default button,
 // "実行する！", past the type-ahead guard, which lets keys on other controls through).
 LRESULT CALLBACK KeepEnter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -53,6 +57,34 @@ const wchar_t* CRenameConfDlg::LineText(int index) {
     lineBuffer_ = Wide(listing[static_cast<std::size_t>(index)]);
   }
   return lineBuffer_.c_str();
+}
+
+LRESULT CRenameConfDlg::DrawLongLine(NMLVCUSTOMDRAW& draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const auto index = static_cast<int>(draw.nmcd.dwItemSpec);
+  const std::wstring line = LineText(index);
+  if (line.size() < kListViewDrawnChars) return CDRF_DODEFAULT;
+  // The list view draws no more than its own buffer holds: a longer line (a long name with its
+  // escapes) is drawn here, whole.
+  const HWND list = draw.nmcd.hdr.hwndFrom;
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label));
+  const bool selected =
+      (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) &
+       LVIS_SELECTED) != 0;
+  const bool focused = GetFocus() == list;
+  const int background = selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
+  const int text = selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+  FillRect(draw.nmcd.hdc, &label, GetSysColorBrush(background));
+  SetBkMode(draw.nmcd.hdc, TRANSPARENT);
+  SetTextColor(draw.nmcd.hdc, GetSysColor(text));
+  RECT textRect = label;
+  textRect.left += 2 * GetSystemMetrics(SM_CXEDGE);
+  DrawTextW(draw.nmcd.hdc, line.c_str(), static_cast<int>(line.size()), &textRect,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+  return CDRF_SKIPDEFAULT;
 }
 
 void CRenameConfDlg::OnInitDialog(HWND window) {
@@ -147,6 +179,11 @@ INT_PTR CALLBACK CRenameConfDlg::DialogProc(HWND window, UINT message, WPARAM wP
         auto& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
         if ((item.mask & LVIF_TEXT) != 0)
           item.pszText = const_cast<wchar_t*>(self->LineText(item.iItem));
+        return TRUE;
+      }
+      if (header.code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrW(window, DWLP_MSGRESULT,
+                          self->DrawLongLine(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
         return TRUE;
       }
       if (header.code == LVN_ODFINDITEMW) {

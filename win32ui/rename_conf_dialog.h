@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ class CRenameConfDlg {
   void Layout(HWND window) const;
   // The text of one line as the list view draws it; valid until the next call.
   const wchar_t* LineText(int index);
+  // Draws a line longer than the list view draws whole; the custom-draw answer.
+  LRESULT DrawLongLine(NMLVCUSTOMDRAW& draw);
 
   HWND owner_;
   // The dialog's size as the template makes it: the smallest it may be.

@@ -186,5 +186,39 @@ TEST_F(ConfirmationTest, HoldsEveryLineOfALongListingReachedByKeyboardAndGrowsWi
   EXPECT_EQ(confirm.Close(), IDCANCEL);
 }
 
+// A name near the longest Windows holds gives a line longer than a list view draws by itself: its
+// end is drawn too.
+TEST_F(ConfirmationTest, ALineLongerThanTheListViewDrawsShowsItsEnd) {
+  std::string longName;
+  for (int i = 0; i < 240; ++i) longName += "写";
+  const std::string longLine = longName + ".jpg -> 20090118_102223_999.jpg";
+  OpenConfirmation confirm({"a.jpg -> 20090118_102223.jpg", longLine});
+  const HWND dialog = confirm.window();
+  ASSERT_NE(dialog, nullptr);
+  Sync(dialog);
+  const HWND list = GetDlgItem(dialog, IDC_LISTING);
+  EXPECT_EQ(LineOf(list, 1), Utf16(longLine));
+  // Scrolled to the right end, the long line's row shows its last words, not an empty row.
+  SendMessageW(list, LVM_SCROLL, 100000, 0);
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Sync(dialog);
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+  RECT client{};
+  GetClientRect(list, &client);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  int inked = 0;
+  const HDC dc = GetDC(list);
+  for (int y = row.top; y < row.bottom; ++y) {
+    for (int x = client.left; x < client.right; ++x) {
+      const COLORREF pixel = GetPixel(dc, x, y);
+      if (pixel != CLR_INVALID && pixel != background) ++inked;
+    }
+  }
+  ReleaseDC(list, dc);
+  EXPECT_GT(inked, 50) << "the end of the long line is not drawn";
+}
+
 }  // namespace
 }  // namespace tokivo::test_support
