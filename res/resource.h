@@ -18,16 +18,18 @@
 // The Options item of the system menu.
 #define IDS_OPTIONS 103
 
-// Icon 128 (the application icon) and bitmap 129 (the main dialog's picture).
+// Icon 128 (the application icon), bitmap 129 (the main dialog's picture) and bitmap 130 (the same
+// picture drawn at twice the size, for a screen of 192 dots an inch or more).
 #define IDR_MAINFRAME 128
 #define IDB_PICTURE 129
+#define IDB_PICTURE_2X 130
 
 // Controls of the main dialog.
 #define IDC_ALPHABETIC_RADIO 1000
 #define IDC_NUMERIC_RADIO 1001
 #define IDC_LOG_CHECK 1002
-// The listing of the confirmation dialog.
-#define IDC_LISTING_EDIT 1005
+// The listing of the confirmation dialog (a list view whose items are the lines).
+#define IDC_LISTING 1005
 // The stage text and the bar of the progress window.
 #define IDC_PROGRESS_TEXT 1010
 #define IDC_PROGRESS_BAR 1011

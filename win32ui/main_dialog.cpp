@@ -9,6 +9,7 @@
 #include "platform/win32/wide_text.h"
 #include "res/resource.h"
 #include "win32ui/about_dialog.h"
+#include "win32ui/dialog_picture.h"
 #include "win32ui/message_box.h"
 #include "win32ui/options_dialog.h"
 #include "win32ui/rename_conf_dialog.h"
@@ -163,6 +164,8 @@ BOOL CTokivoDlg::OnInitDialog() {
 
   // Every text stays readable in the face at hand, within the margins of the edition line.
   FitStaticTexts(window_, 12, 244);
+  // The picture fills its box at the screen's dots per inch.
+  picture_.reset(ShowPictureForDpi(window_));
 
   // The template stands at 0, 0: the dialog opens in the middle of the screen.
   CentreWindow(window_, nullptr);
@@ -345,10 +348,8 @@ bool CTokivoDlg::ShowBox(const std::string& text, MessageKind kind,
 }
 
 bool CTokivoDlg::ShowConfirmation(const std::vector<std::string>& listing) {
-  std::string text;
-  for (const std::string& line : listing) text += line + "\r\n";
   CRenameConfDlg confirm(window_);
-  confirm.listingText = std::move(text);
+  confirm.listing = listing;
   DiscardPendingInput();
   TypeAheadGuard guard;
   AskForAttention();

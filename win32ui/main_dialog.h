@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,8 +92,14 @@ class CTokivoDlg final : public BatchView {
   // The time of the key message being handled, on the clock of NowMs.
   int64_t KeyTimeMs() const;
 
+  struct DeleteBitmap {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+  };
+
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
+  // The picture drawn for the screen's dots per inch, when not the template's.
+  std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap> picture_;
   RenameBatch batch_;
   std::string workFolder_;
   std::wstring caption_;  // the template's

@@ -63,7 +63,7 @@ bool TakesKey(const MSG& message, std::optional<DWORD> broughtForwardAt, bool fo
   if (!keyDown && !character) return true;
   const bool enterOrSpace = keyDown ? message.wParam == VK_RETURN || message.wParam == VK_SPACE
                                     : message.wParam == L'\r' || message.wParam == L' ';
-  // Enter in the listing box (the only one that wants it) breaks a line; it answers nothing.
+  // Keys on anything but a button (the listing, which keeps Enter to itself) answer nothing.
   if (!enterOrSpace || !focusOnButton) return true;
   const bool held = keyDown && (message.lParam & (1L << 30)) != 0;
   // The key's own time, not the time it is handled: a busy moment does not let it through. A key

@@ -146,26 +146,35 @@ TEST_F(ArtTest, IconFileHoldsEverySizeInEveryDepth) {
   EXPECT_EQ(sizesAndDepths, expected);
 }
 
-// Bitmap 129: 200 x 80, 256 colours, an 8-bit palette BMP.
-TEST_F(ArtTest, PictureBmpIsA256ColourPaletteBitmap) {
-  const std::string bmp = Read("picture-129.bmp");
-  ASSERT_GE(bmp.size(), 54u);
-  EXPECT_EQ(bmp.compare(0, 2, "BM"), 0);
-  EXPECT_EQ(LittleU32(bmp, 2), bmp.size());
-  const uint32_t pixelsAt = LittleU32(bmp, 10);
-  EXPECT_EQ(pixelsAt, 14u + 40u + 256u * 4u);
-  EXPECT_EQ(LittleU32(bmp, 14), 40u);
-  EXPECT_EQ(LittleU32(bmp, 18), 200u);
-  EXPECT_EQ(LittleU32(bmp, 22), 80u);  // positive: bottom row first
-  EXPECT_EQ(LittleU16(bmp, 26), 1u);
-  EXPECT_EQ(LittleU16(bmp, 28), 8u);
-  EXPECT_EQ(LittleU32(bmp, 30), 0u);  // uncompressed
-  EXPECT_EQ(LittleU32(bmp, 46), 256u);
-  ASSERT_EQ(bmp.size(), pixelsAt + RowBytes(200, 8) * 80);
+// Bitmap 129 (200 x 80) and bitmap 130 (the same at twice the size): 256 colours, 8-bit palette
+// BMPs.
+TEST_F(ArtTest, PictureBmpsAre256ColourPaletteBitmaps) {
+  struct Row {
+    const char* file;
+    uint32_t width;
+    uint32_t height;
+  };
+  for (const Row& row : {Row{"picture-129.bmp", 200, 80}, Row{"picture-129@2x.bmp", 400, 160}}) {
+    SCOPED_TRACE(row.file);
+    const std::string bmp = Read(row.file);
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp.compare(0, 2, "BM"), 0);
+    EXPECT_EQ(LittleU32(bmp, 2), bmp.size());
+    const uint32_t pixelsAt = LittleU32(bmp, 10);
+    EXPECT_EQ(pixelsAt, 14u + 40u + 256u * 4u);
+    EXPECT_EQ(LittleU32(bmp, 14), 40u);
+    EXPECT_EQ(LittleU32(bmp, 18), row.width);
+    EXPECT_EQ(LittleU32(bmp, 22), row.height);  // positive: bottom row first
+    EXPECT_EQ(LittleU16(bmp, 26), 1u);
+    EXPECT_EQ(LittleU16(bmp, 28), 8u);
+    EXPECT_EQ(LittleU32(bmp, 30), 0u);  // uncompressed
+    EXPECT_EQ(LittleU32(bmp, 46), 256u);
+    ASSERT_EQ(bmp.size(), pixelsAt + RowBytes(row.width, 8) * row.height);
 
-  // A picture, not a flat colour: its gradients take many palette entries.
-  std::set<char> indices(bmp.begin() + pixelsAt, bmp.end());
-  EXPECT_GT(indices.size(), 64u);
+    // A picture, not a flat colour: its gradients take many palette entries.
+    std::set<char> indices(bmp.begin() + pixelsAt, bmp.end());
+    EXPECT_GT(indices.size(), 64u);
+  }
 }
 
 }  // namespace

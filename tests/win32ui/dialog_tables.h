@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
 #include <vector>
 
@@ -79,29 +81,30 @@ inline const DialogRow& MainDialogRow() {
 }
 
 inline const DialogRow& ConfirmationRow() {
-  static const DialogRow row{"confirmation",
-                             131,
-                             "ファイル名変更確認",
-                             L"MS Shell Dlg",
-                             8,
-                             0x80C800C8,
-                             0,
-                             0,
-                             0,
-                             282,
-                             161,
-                             {
-                                 {"run", L"Button", IDOK, "実行する！", 0, 162, 11, 50, 14,
-                                  kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
-                                 {"decline", L"Button", IDCANCEL, "やめとく", 0, 225, 11, 50, 14,
-                                  kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
-                                 {"listing", L"Edit", 1005, "", 0, 14, 28, 253, 120,
-                                  kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_LEFT |
-                                      ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN,
-                                  0},
-                                 {"heading", L"Static", kNoId, "以下の通り、変更される予定です。",
-                                  0, 15, 14, 112, 8, kChild | WS_GROUP | SS_LEFT, 0},
-                             }};
+  static const DialogRow row{
+      "confirmation",
+      131,
+      "ファイル名変更確認",
+      L"MS Shell Dlg",
+      8,
+      0x80CC00C8,
+      0,
+      0,
+      0,
+      282,
+      161,
+      {
+          {"run", L"Button", IDOK, "実行する！", 0, 162, 11, 50, 14,
+           kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+          {"decline", L"Button", IDCANCEL, "やめとく", 0, 225, 11, 50, 14,
+           kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+          {"listing", L"SysListView32", 1005, "", 0, 14, 28, 253, 120,
+           kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA |
+               LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+           0},
+          {"heading", L"Static", kNoId, "以下の通り、変更される予定です。", 0, 15, 14, 112, 8,
+           kChild | WS_GROUP | SS_LEFT, 0},
+      }};
   return row;
 }
 

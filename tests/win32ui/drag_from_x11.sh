@@ -99,6 +99,7 @@ shot "$confirm" windows-confirmation-dialog.png
 keys "$confirm" Return
 summary=$(wait_window tokivo "$main" "$question") || fail "no summary"
 shot "$summary" windows-summary.png
+sleep 1  # the summary's buttons take no Enter at first, as the question's and the confirmation's
 keys "$summary" Return
 wait_gone "$summary" || fail "the summary stayed"
 

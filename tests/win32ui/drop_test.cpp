@@ -92,7 +92,7 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   EXPECT_EQ(session.Focus(), GetDlgItem(confirm, IDOK));
   ExpectControlsAsTemplate(confirm, ConfirmationRow());
   ExpectJapaneseFace(confirm, ConfirmationRow());
-  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+  EXPECT_EQ(ListingOf(confirm),
             L"c.jpg -> \r\n"
             L"a.jpg -> 20090118_102223_001.jpg\r\n"
             L"b.jpg -> 20090118_102223_002.jpg\r\n");
@@ -169,7 +169,7 @@ TEST_F(DropTest, UndoItemTakesTheDropBack) {
     const HWND confirm = WaitForConfirmation(session);
     ASSERT_NE(confirm, nullptr);
     session.Sync(confirm);
-    EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)), listing);
+    EXPECT_EQ(ListingOf(confirm), listing);
     Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
     session.PressKey(VK_RETURN);
     const MessageBoxSeen summary = session.WaitForMessageBox(question.window);
@@ -353,7 +353,7 @@ TEST_F(DropTest, AnExceptionInABatchIsToldAndTheNextDropRuns) {
   ASSERT_TRUE(DropAndAnswer(session, main, next, IDOK));
   const HWND confirm = WaitForConfirmation(session);
   ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+  EXPECT_EQ(ListingOf(confirm),
             L"c.jpg -> \r\n"
             L"a.jpg -> 20090118_102223_001.jpg\r\n"
             L"b.jpg -> 20090118_102223_002.jpg\r\n");
@@ -389,7 +389,7 @@ TEST_F(DropTest, DroppedNamesArriveWholeAndAreListedAsTheyAre) {
     ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
     const HWND confirm = WaitForConfirmation(session);
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(confirm, IDC_LISTING_EDIT)),
+    EXPECT_EQ(ListingOf(confirm),
               Utf16(row.photo + " -> 20090118_102223.jpg\r\n"));
     Click(GetDlgItem(confirm, IDOK));
     const MessageBoxSeen summary = session.WaitForMessageBox();

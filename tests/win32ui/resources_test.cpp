@@ -263,23 +263,31 @@ TEST(ResourcesTest, Icon128HoldsThreeSizesInThreeColourDepths) {
   }
 }
 
-TEST(ResourcesTest, Bitmap129Is200By80In256Colours) {
-  const auto [bytes, size] = ResourceBytes(RT_BITMAP, IDB_PICTURE);
-  ASSERT_NE(bytes, nullptr);
-  ASSERT_GE(size, sizeof(BITMAPINFOHEADER));
-  BITMAPINFOHEADER info;
-  std::memcpy(&info, bytes, sizeof info);
-  EXPECT_EQ(info.biWidth, 200);
-  EXPECT_EQ(std::abs(info.biHeight), 80);
-  EXPECT_EQ(info.biBitCount, 8);
-  const HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_PICTURE), IMAGE_BITMAP, 0, 0, 0));
-  ASSERT_NE(bitmap, nullptr);
-  BITMAP loaded{};
-  GetObjectW(bitmap, sizeof loaded, &loaded);
-  EXPECT_EQ(loaded.bmWidth, 200);
-  EXPECT_EQ(loaded.bmHeight, 80);
-  DeleteObject(bitmap);
+TEST(ResourcesTest, PictureBitmapsAre200By80AndTwiceThatIn256Colours) {
+  struct Row {
+    int id;
+    int width;
+    int height;
+  };
+  for (const Row& row : {Row{IDB_PICTURE, 200, 80}, Row{IDB_PICTURE_2X, 400, 160}}) {
+    SCOPED_TRACE(row.id);
+    const auto [bytes, size] = ResourceBytes(RT_BITMAP, row.id);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_GE(size, sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER info;
+    std::memcpy(&info, bytes, sizeof info);
+    EXPECT_EQ(info.biWidth, row.width);
+    EXPECT_EQ(std::abs(info.biHeight), row.height);
+    EXPECT_EQ(info.biBitCount, 8);
+    const HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP loaded{};
+    GetObjectW(bitmap, sizeof loaded, &loaded);
+    EXPECT_EQ(loaded.bmWidth, row.width);
+    EXPECT_EQ(loaded.bmHeight, row.height);
+    DeleteObject(bitmap);
+  }
 }
 
 TEST(ResourcesTest, VersionRecordAndAboutBoxTellTheProjectVersion) {

@@ -86,8 +86,13 @@ void ExpectControlsAsTemplate(HWND dialog, const DialogRow& row) {
         ASSERT_NE(bitmap, nullptr);
         BITMAP info{};
         GetObjectW(bitmap, sizeof info, &info);
-        EXPECT_EQ(info.bmWidth, 200);
-        EXPECT_EQ(info.bmHeight, 80);
+        // 200 x 80 at 96 dots an inch, as much more as the screen has more (the dialog units grow
+        // the same way): the picture fills its box.
+        const HDC dc = GetDC(dialog);
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(dialog, dc);
+        EXPECT_EQ(info.bmWidth, MulDiv(200, dpi, 96));
+        EXPECT_EQ(info.bmHeight, MulDiv(80, dpi, 96));
         EXPECT_EQ(actual.right - actual.left, info.bmWidth);
         EXPECT_EQ(actual.bottom - actual.top, info.bmHeight);
       } else {
@@ -170,6 +175,13 @@ void WindowTest::SetUp() {
   char display[256] = {};
   if (GetEnvironmentVariableA("DISPLAY", display, sizeof display) == 0) {
     GTEST_SKIP() << "no X display: scripts/test-windows runs the window tests on Xvfb";
+  }
+  wchar_t expectedDpi[16] = {};
+  if (GetEnvironmentVariableW(kExpectedDpiVariable, expectedDpi, 16) > 0) {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(dpi, _wtoi(expectedDpi)) << "the system did not take the dots per inch";
   }
   MakeFolders(temp_.Join("app"));
 }

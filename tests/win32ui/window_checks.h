@@ -25,6 +25,10 @@ void ExpectJapaneseFace(HWND dialog, const DialogRow& row);
 // The centre of `window` is that of `around` (within a pixel).
 void ExpectCentredOn(HWND window, const RECT& around);
 
+// Set for a run of the window tests that the screen's dots per inch must be this for: each test
+// first checks that the system took it.
+inline constexpr const wchar_t* kExpectedDpiVariable = L"TOKIVO_TEST_EXPECTED_DPI";
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -182,10 +182,12 @@ HWND WindowSession::Focus() const {
   return GetGUIThreadInfo(threadId_, &info) ? info.hwndFocus : nullptr;
 }
 
-void WindowSession::PressKey(UINT virtualKey) {
+void WindowSession::PressKey(UINT virtualKey) { PressKeyOn(threadId_, virtualKey); }
+
+void PressKeyOn(DWORD threadId, UINT virtualKey) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  GetGUIThreadInfo(threadId_, &info);
+  GetGUIThreadInfo(threadId, &info);
   const HWND target = info.hwndFocus != nullptr ? info.hwndFocus : info.hwndActive;
   const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
   PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
@@ -232,6 +234,23 @@ std::wstring TextOf(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+std::wstring ListingOf(HWND confirmation) {
+  const HWND list = GetDlgItem(confirmation, IDC_LISTING);
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::wstring text;
+  for (int index = 0; index < count; ++index) {
+    std::wstring line(1024, L'\0');
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = line.data();
+    item.cchTextMax = static_cast<int>(line.size());
+    line.resize(static_cast<std::size_t>(
+        SendMessageW(list, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item))));
+    text += line + L"\r\n";
+  }
   return text;
 }
 

@@ -89,10 +89,15 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = 15000);
 // What a message box shows, read from its controls.
 MessageBoxSeen ReadMessageBox(HWND box);
 
+// A key pressed and let go on the control of the thread that has the focus, through the thread's
+// messages.
+void PressKeyOn(DWORD threadId, UINT virtualKey);
 // A click on a push button, radio button or check box, as the mouse gives it.
 void Click(HWND button);
 // The text of a window or control.
 std::wstring TextOf(HWND window);
+// The lines of the confirmation's listing as the list view hands them out, each ended by CR LF.
+std::wstring ListingOf(HWND confirmation);
 // The class name of a window.
 std::wstring ClassOf(HWND window);
 // The child controls of a window, in the order of its template.

@@ -1,5 +1,5 @@
 // Draws the program's pictures at build time: icon 128 (a camera whose lens is a clock) and bitmap
-// 129 (200 x 80, 256 colours) for the main dialog. It writes
+// 129 (200 x 80, 256 colours; 130 at twice the size) for the main dialog. It writes
 //   tokivo-16.png, tokivo-32.png, tokivo-48.png   the window's icon
 //   tokivo-64.png, tokivo-96.png                   the same at twice the size, for screens of
 //                                                  more dots per inch
@@ -9,6 +9,7 @@
 //   tokivo.ico        icon 128 for Windows: 48, 32 and 16 pixels, each in 16 colours, 256 colours
 //                     and true colour with alpha
 //   picture-129.bmp   bitmap 129 for Windows: a 256-colour palette BMP
+//   picture-129@2x.bmp  bitmap 130 for Windows: the picture at twice the size, the same way
 // Usage: tokivo_make_art OUTPUT_FOLDER
 #include <QColor>
 #include <QDir>
@@ -311,10 +312,12 @@ int main(int argc, char** argv) {
   const DibImage picture256 = ToPalette(picture, CommonColours(picture), 8);
   ok = Save(ToIndexedImage(picture256), folder, QStringLiteral("picture-129.png")) && ok;
   const QImage picture2x = DrawPicture(2);
-  ok = Save(ToIndexedImage(ToPalette(picture2x, CommonColours(picture2x), 8)), folder,
-            QStringLiteral("picture-129@2x.png")) &&
-       ok;
+  const DibImage picture2x256 = ToPalette(picture2x, CommonColours(picture2x), 8);
+  ok = Save(ToIndexedImage(picture2x256), folder, QStringLiteral("picture-129@2x.png")) && ok;
   ok = SaveBytes(tokivo::tools::BmpFile(picture256), folder, QStringLiteral("picture-129.bmp")) &&
+       ok;
+  ok = SaveBytes(tokivo::tools::BmpFile(picture2x256), folder,
+                 QStringLiteral("picture-129@2x.bmp")) &&
        ok;
   ok = SaveBytes(IconFile(), folder, QStringLiteral("tokivo.ico")) && ok;
   return ok ? 0 : 1;
