@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,9 +86,37 @@ FileIdentity FullIdOf(const struct stat& status, bool indexLasts) {
   return id;
 }
 
-bool IndexLastsAt(const std::string& path) {
+// Whether inode numbers last on the file system of `path`, which stands on the device `device`.
+// The file system is asked once per device within a short while rather than once per name: a
+// batch checks thousands of files on a few devices. The answer is forgotten after a moment, so
+// that a device number an unmount frees and another mount takes later is asked of again.
+bool IndexLastsOnDevice(dev_t device, const std::string& path) {
+  struct Known {
+    dev_t device;
+    bool indexLasts;
+    int64_t askedAt;
+  };
+  static std::mutex lock;
+  static std::vector<Known> known;
+  constexpr int64_t kRememberedFor = 1000000000;  // nanoseconds
+  timespec clock{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &clock);
+  const int64_t now = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Known& entry : known) {
+      if (entry.device == device && now - entry.askedAt < kRememberedFor) return entry.indexLasts;
+    }
+  }
   struct statfs system {};
-  return statfs(path.c_str(), &system) != 0 || IndexLastsOn(system);
+  if (statfs(path.c_str(), &system) != 0) return true;  // not remembered: asked again next time
+  const bool indexLasts = IndexLastsOn(system);
+  const std::lock_guard<std::mutex> guard(lock);
+  std::erase_if(known, [&](const Known& entry) {
+    return entry.device == device || now - entry.askedAt >= kRememberedFor;
+  });
+  known.push_back(Known{device, indexLasts, now});
+  return indexLasts;
 }
 
 // Whether two looks saw one file: device and inode, or, where inode numbers do not last, device,
@@ -206,7 +235,7 @@ RenameOutcome RenameThroughPrivateName(const std::string& from, const std::strin
   if (lstat(to.c_str(), &taken) == 0) return RenameOutcome::kNameTaken;  // nothing moved for it
   const std::string privateName = PrivateNameBeside(from);
   if (privateName.empty()) return RenameOutcome::kFailed;
-  const bool indexLasts = IndexLastsAt(from);
+  const bool indexLasts = IndexLastsOnDevice(before.st_dev, from);
   if (calls.rename(from.c_str(), privateName.c_str()) != 0) {
     return ClassifyRenameError(errno, from);
   }
@@ -263,7 +292,9 @@ NameStatus StatusOfName(const std::string& path) {
   }
   // Only a file's identity needs to know whether its file system's inode numbers last.
   return NameStatus{
-      kind, kind == NameKind::kFile ? FullIdOf(status, IndexLastsAt(path)) : IdOf(status),
+      kind,
+      kind == NameKind::kFile ? FullIdOf(status, IndexLastsOnDevice(status.st_dev, path))
+                              : IdOf(status),
       static_cast<uint64_t>(status.st_size),
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
