@@ -361,7 +361,16 @@ std::vector<JournalRecord> ReadJournalText(std::string_view text) {
   return records;
 }
 
-std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep) {
+namespace {
+
+// What one pass over a journal's text tells: where the batches to keep begin, and the newest
+// batch's id (0 for none).
+struct BatchesOfText {
+  std::size_t olderBytes = 0;
+  uint64_t newest = 0;
+};
+
+BatchesOfText LookOverBatches(std::string_view text, std::size_t keep) {
   struct Line {
     std::size_t start;
     std::optional<uint64_t> batch;
@@ -378,12 +387,24 @@ std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep) {
     if (record) batches.insert(record->key.batch);
     start = end + 1;
   }
-  if (batches.size() <= keep) return 0;
+  BatchesOfText seen;
+  seen.newest = batches.empty() ? 0 : *batches.rbegin();
+  if (batches.size() <= keep) return seen;
   const uint64_t oldestKept = keep == 0 ? UINT64_MAX : *std::prev(batches.end(), keep);
   for (const Line& line : lines) {
-    if (line.batch && *line.batch >= oldestKept) return line.start;
+    if (line.batch && *line.batch >= oldestKept) {
+      seen.olderBytes = line.start;
+      return seen;
+    }
   }
-  return text.rfind('\n') + 1;  // every whole line is older: all of them go
+  seen.olderBytes = text.rfind('\n') + 1;  // every whole line is older: all of them go
+  return seen;
+}
+
+}  // namespace
+
+std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep) {
+  return LookOverBatches(text, keep).olderBytes;
 }
 
 std::string JournalPath(const std::string& workFolder) {
@@ -401,23 +422,18 @@ JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
 
 bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Group group) {
   if (batch_ == 0) {
-    const auto newestOf = [](std::string_view text) {
-      uint64_t newest = 0;
-      for (const JournalRecord& record : ReadJournalText(text)) {
-        newest = std::max(newest, record.key.batch);
-      }
-      return newest;
-    };
+    // One pass over the text finds both the newest batch and the older batches to drop.
     uint64_t newest = 0;
     bool seen = false;
     files_.DropFileStart(path_, [&](std::string_view text) {
-      newest = newestOf(text);
+      const BatchesOfText batches = LookOverBatches(text, kJournalBatches - 1);
+      newest = batches.newest;
       seen = true;
-      return BytesOfOlderBatches(text, kJournalBatches - 1);
+      return batches.olderBytes;
     });
     if (!seen) {
       const std::optional<std::string> text = files_.ReadWholeFile(path_);
-      if (text) newest = newestOf(*text);
+      if (text) newest = LookOverBatches(*text, kJournalBatches).newest;
     }
     batch_ = newest + 1;
     const LocalTime now = files_.Now();
