@@ -57,6 +57,24 @@ std::optional<std::string> HostFileSystem::ReadWholeFile(const std::string& path
   return tokivo::ReadWholeFile(path);
 }
 
+namespace {
+
+class HostLineAppender final : public FileSystem::LineAppender {
+ public:
+  explicit HostLineAppender(const std::string& path) : file_(path) {}
+  AppendOutcome Append(std::string_view line) override { return file_.Append(line); }
+
+ private:
+  tokivo::LineAppender file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem::LineAppender> HostFileSystem::OpenForAppending(
+    const std::string& path) {
+  return std::make_unique<HostLineAppender>(path);
+}
+
 bool HostFileSystem::DropFileStart(
     const std::string& path, const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
   return tokivo::DropFileStart(path, bytesToDrop);

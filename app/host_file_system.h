@@ -20,6 +20,7 @@ class HostFileSystem final : public FileSystem {
       const std::function<void(std::string_view name, bool isFolder)>& onEntry) override;
   std::unique_ptr<HeadReader> NewHeadReader() override;
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
+  std::unique_ptr<LineAppender> OpenForAppending(const std::string& path) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool DropFileStart(const std::string& path,
                      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;

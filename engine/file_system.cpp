@@ -1,7 +1,27 @@
-// How the engine reads a file's head: the first request, and the rest only when it is needed.
+// How the engine reads a file's head, and appends lines where a file system keeps no file open.
 #include "engine/file_system.h"
 
+#include <utility>
+
 namespace tokivo {
+
+namespace {
+
+class AppendLineEach final : public FileSystem::LineAppender {
+ public:
+  AppendLineEach(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  AppendOutcome Append(std::string_view line) override { return files_.AppendLine(path_, line); }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem::LineAppender> FileSystem::OpenForAppending(const std::string& path) {
+  return std::make_unique<AppendLineEach>(*this, path);
+}
 
 std::optional<FileHead> FileSystem::ReadFileHead(const std::string& path, char* buffer,
                                                  std::size_t size, EnoughBytes enough) {

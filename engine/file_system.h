@@ -82,6 +82,17 @@ class FileSystem {
   // Appends one line, whole or not at all, creating the file when missing.
   virtual AppendOutcome AppendLine(const std::string& path, std::string_view line) = 0;
 
+  // A file that takes many lines in a row, each appended as AppendLine appends it (whole or not
+  // at all, under the same lock, in the file before Append returns); the file may stay open
+  // between lines.
+  class LineAppender {
+   public:
+    virtual ~LineAppender() = default;
+    virtual AppendOutcome Append(std::string_view line) = 0;
+  };
+  // By default every line goes through AppendLine.
+  virtual std::unique_ptr<LineAppender> OpenForAppending(const std::string& path);
+
   // The whole file; nothing when it cannot be opened or read.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
 

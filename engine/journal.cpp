@@ -442,6 +442,7 @@ bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Gro
                   now.hour, now.minute, now.second);
     time_ = text;
     if (!TimeIsWellFormed(time_)) time_ = "0000-00-00 00:00:00";
+    appender_ = files_.OpenForAppending(path_);
   }
   JournalRecord record;
   record.key = RecordKey{batch_, ++seq_};
@@ -454,7 +455,7 @@ bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Gro
   if (group != Group::kNone && groupHead_ != 0) record.group = std::to_string(groupHead_);
   record.oldPath = entry.sourcePath;
   record.newPath = entry.targetPath;
-  return files_.AppendLine(path_, FormatJournalRecord(record)) != AppendOutcome::kNotWritten;
+  return appender_->Append(FormatJournalRecord(record)) != AppendOutcome::kNotWritten;
 }
 
 std::vector<JournalBatch> JournalBatches(const std::vector<JournalRecord>& records) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,7 +101,8 @@ class JournalWriter {
  private:
   FileSystem& files_;
   std::string path_;
-  uint64_t batch_ = 0;  // 0 until the first record
+  std::unique_ptr<FileSystem::LineAppender> appender_;  // from the first record on
+  uint64_t batch_ = 0;                                  // 0 until the first record
   uint64_t seq_ = 0;
   uint64_t groupHead_ = 0;  // the number of the last group's first record
   std::string time_;

@@ -78,6 +78,23 @@ inline std::optional<std::size_t> ReadFileHead(const std::string& path, char* bu
 // short or failed write is undone back to the line's own start.
 AppendOutcome AppendLine(const std::string& path, std::string_view line);
 
+// A file kept for appending lines one after another, each appended as AppendLine appends it (under
+// the same lock, whole or not at all, written before Append returns), where the host allows
+// without opening the file for every line. A file that is deleted meanwhile is made anew, as
+// AppendLine would.
+class LineAppender {
+ public:
+  explicit LineAppender(std::string path);
+  ~LineAppender();
+  LineAppender(const LineAppender&) = delete;
+  LineAppender& operator=(const LineAppender&) = delete;
+  AppendOutcome Append(std::string_view line);
+
+ private:
+  std::string path_;
+  int fd_ = -1;  // where the host keeps the file open
+};
+
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -499,6 +499,44 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   return AppendOutcome::kNotWritten;
 }
 
+LineAppender::LineAppender(std::string path) : path_(std::move(path)) {}
+
+LineAppender::~LineAppender() {
+  if (fd_ >= 0) close(fd_);
+}
+
+AppendOutcome LineAppender::Append(std::string_view line) {
+  for (int tries = 0; tries < 2; ++tries) {
+    if (fd_ < 0) {
+      fd_ =
+          OpenRetrying(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+      if (fd_ < 0) return AppendOutcome::kCannotOpen;
+    }
+    // The lock AppendLine takes, for this line alone: another program appending at once waits
+    // for one line, never for the whole batch.
+    LockWhole(fd_);
+    struct stat status {};
+    const bool known = fstat(fd_, &status) == 0;
+    if (known && status.st_nlink == 0) {
+      // The file was deleted since it was opened: the line goes to a file at the name, as
+      // AppendLine's would.
+      close(fd_);
+      fd_ = -1;
+      continue;
+    }
+    const SecondStopHeldOff lineKeptWhole;
+    const bool written = WriteAll(fd_, line);
+    if (!written && known && S_ISREG(status.st_mode)) {
+      while (ftruncate(fd_, status.st_size) != 0 && errno == EINTR) {
+      }
+    }
+    while (flock(fd_, LOCK_UN) != 0 && errno == EINTR) {
+    }
+    return written ? AppendOutcome::kWritten : AppendOutcome::kNotWritten;
+  }
+  return AppendOutcome::kNotWritten;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   struct stat status {};

@@ -343,6 +343,11 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   return AppendOutcome::kNotWritten;
 }
 
+// Windows opens the file for every line, as AppendLine does.
+LineAppender::LineAppender(std::string path) : path_(std::move(path)) {}
+LineAppender::~LineAppender() = default;
+AppendOutcome LineAppender::Append(std::string_view line) { return AppendLine(path_, line); }
+
 namespace {
 
 // Reads from the handle's position to the end of the file.

@@ -2,7 +2,9 @@
 // without replacing, folder creation.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +159,34 @@ TEST(Files, AppendLineCreatesThenAppends) {
   ASSERT_EQ(mkfifo(temp.Join("fifo").c_str(), 0600), 0);
   // No reader: refused, not blocked.
   EXPECT_EQ(AppendLine(temp.Join("fifo"), "x"), AppendOutcome::kCannotOpen);
+}
+
+TEST(Files, LineAppenderKeepsEachLineWholeAmongOtherWritersAndTheFileItsName) {
+  TempFolder temp;
+  const std::string path = temp.Join("journal.txt");
+  LineAppender appender(path);
+  EXPECT_EQ(appender.Append("one\n"), AppendOutcome::kWritten);
+  // Another writer between two lines: its line stands whole between them.
+  EXPECT_EQ(AppendLine(path, "other\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(appender.Append("two\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(ReadFile(path), "one\nother\ntwo\n");
+  // The lock is the line's alone: between lines another program can take it at once.
+  {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    close(fd);
+  }
+  // The start dropped meanwhile: the next line follows what was kept.
+  EXPECT_TRUE(DropFileStart(path, [](std::string_view) { return std::size_t{4}; }));
+  EXPECT_EQ(appender.Append("three\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(ReadFile(path), "other\ntwo\nthree\n");
+  // The file deleted meanwhile: the line is not lost with it but starts a file at the name.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(appender.Append("four\n"), AppendOutcome::kWritten);
+  EXPECT_EQ(ReadFile(path), "four\n");
+  LineAppender nowhere(temp.Join("missing/journal.txt"));
+  EXPECT_EQ(nowhere.Append("x\n"), AppendOutcome::kCannotOpen);
 }
 
 TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
