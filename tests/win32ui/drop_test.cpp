@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -421,9 +422,20 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
   // Each slow call takes 25 ms, one at a time even where the scan reads several heads at once, so
   // that the batch lasts about a second and the window is answered between files.
   std::mutex oneAtATime;
+  // While scanning, the heads are read on the readers' threads: there the read of p1NN.jpg also
+  // waits until the photos before NN may be read, so that a fast machine cannot finish the scan
+  // before the test has pressed its keys and clicked Cancel: six photos at first, four more after
+  // Space and Enter, the rest after Cancel.
+  std::atomic<int> readable{duringRenames ? kPhotos : 6};
+  std::atomic<bool> cancelClicked{false};
   const test_support::ReadersLeftBehindAwaited readersEnded;
-  files.beforeCall = [&](FaultFileSystem::Call call, const std::string&) {
+  files.beforeCall = [&](FaultFileSystem::Call call, const std::string& path) {
     if (call != row.slowCall) return;
+    if (!duringRenames) {
+      const int photo = std::atoi(path.c_str() + path.find_last_of("\\/") + 2) - 100;
+      const ULONGLONG until = GetTickCount64() + 30000;
+      while (!cancelClicked && photo >= readable && GetTickCount64() < until) Sleep(5);
+    }
     const std::lock_guard<std::mutex> lock(oneAtATime);
     Sleep(25);
   };
@@ -470,9 +482,11 @@ TEST_P(CancelTest, CancelInTheProgressWindowStopsAfterTheFileAtHand) {
   const int before = position();
   session.PressKey(VK_SPACE);
   session.PressKey(VK_RETURN);
+  readable += 4;
   EXPECT_TRUE(WaitUntil([&] { return position() >= before + 2; })) << "the batch went on";
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(progress, IDCANCEL))) << "Space or Enter cancelled";
   Click(GetDlgItem(progress, IDCANCEL));
+  cancelClicked = true;
   EXPECT_TRUE(session.WaitUntilGone(progress));
 
   if (duringRenames) {
