@@ -126,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       ++length;
     }
     const std::string& bare = expected[start].bareTarget;
-    // An empty target at the end of the list runs on into the blank end entry.
-    const bool runsIntoEnd = start + length == expected.size() && bare.empty();
-    const bool suffixed = length > 1 || (numeric && runsIntoEnd);
+    // Entries without a planned name are no run: their targets stay empty, never suffixed.
+    const bool suffixed = length > 1 && !bare.empty();
     const std::size_t limit = numeric ? kNumericMembers : kAlphabeticMembers;
 
     std::set<std::string> distinct;
@@ -141,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         target = WithSuffix(bare, SuffixOfMember(k, numeric));
       }
       if (got.targetPath != target) std::abort();
-      if (k < limit && !distinct.insert(got.targetPath).second) std::abort();
+      if (suffixed && k < limit && !distinct.insert(got.targetPath).second) std::abort();
     }
     start += length;
   }
