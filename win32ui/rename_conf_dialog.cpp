@@ -51,12 +51,19 @@ INT_PTR CRenameConfDlg::DoModal() {
                          DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-const wchar_t* CRenameConfDlg::LineText(int index) {
-  lineBuffer_.clear();
-  if (index >= 0 && static_cast<std::size_t>(index) < listing.size()) {
-    lineBuffer_ = Wide(listing[static_cast<std::size_t>(index)]);
-  }
-  return lineBuffer_.c_str();
+std::wstring CRenameConfDlg::LineText(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= listing.size()) return {};
+  return Wide(listing[static_cast<std::size_t>(index)]);
+}
+
+void CRenameConfDlg::CopyLineText(LVITEMW& item) const {
+  // Copied into the list view's own buffer: a pointer to a string of ours would have to outlive
+  // the drawing of the item, and the list view may keep it while it notifies us again.
+  if (item.pszText == nullptr || item.cchTextMax <= 0) return;
+  const std::wstring line = LineText(item.iItem);
+  const std::size_t count = std::min<std::size_t>(line.size(), item.cchTextMax - 1);
+  std::copy_n(line.data(), count, item.pszText);
+  item.pszText[count] = L'\0';
 }
 
 LRESULT CRenameConfDlg::DrawLongLine(NMLVCUSTOMDRAW& draw) {
@@ -177,8 +184,7 @@ INT_PTR CALLBACK CRenameConfDlg::DialogProc(HWND window, UINT message, WPARAM wP
       if (header.idFrom != IDC_LISTING) break;
       if (header.code == LVN_GETDISPINFOW) {
         auto& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-        if ((item.mask & LVIF_TEXT) != 0)
-          item.pszText = const_cast<wchar_t*>(self->LineText(item.iItem));
+        if ((item.mask & LVIF_TEXT) != 0) self->CopyLineText(item);
         return TRUE;
       }
       if (header.code == NM_CUSTOMDRAW) {

@@ -29,8 +29,10 @@ class CRenameConfDlg {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND window);
   void Layout(HWND window) const;
-  // The text of one line as the list view draws it; valid until the next call.
-  const wchar_t* LineText(int index);
+  // The text of one line as the list view draws it (empty past the end).
+  std::wstring LineText(int index) const;
+  // The answer to the list view's request for a line's text.
+  void CopyLineText(LVITEMW& item) const;
   // Draws a line longer than the list view draws whole; the custom-draw answer.
   LRESULT DrawLongLine(NMLVCUSTOMDRAW& draw);
 
@@ -42,7 +44,6 @@ class CRenameConfDlg {
   int listingBottomGap_ = 0;
   int okRightGap_ = 0;
   int cancelRightGap_ = 0;
-  std::wstring lineBuffer_;
 };
 
 }  // namespace tokivo::win32ui
