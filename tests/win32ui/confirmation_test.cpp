@@ -1,12 +1,16 @@
 // The confirmation dialog on the screen under Wine with the listing of a long batch: every line in
 // the list, the longest one not cut, the listing reached and scrolled by keyboard, Enter in it
-// answering nothing, and the frame that enlarges the dialog, the listing growing with it.
+// answering nothing, and the frame that enlarges the dialog, the listing growing with it; and what
+// the list view draws of each line, held against the line drawn by DrawTextW.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +26,10 @@ namespace tokivo::test_support {
 namespace {
 
 using ConfirmationTest = WindowTest;
+
+// Pixels by which a row may differ from its line drawn apart: the edges of a glyph smoothed over
+// another background. A letter missing or wrong differs by far more.
+constexpr int kRowTolerance = 4;
 
 // The dialog run on a thread of its own, as the window's thread runs it; closed with "やめとく"
 // when the test leaves it open.
@@ -89,6 +97,176 @@ std::wstring LineOf(HWND list, int index) {
 }
 
 SIZE SizeOf(const RECT& rect) { return SIZE{rect.right - rect.left, rect.bottom - rect.top}; }
+
+// What was drawn into a 32-bit picture, top row first, each pixel 0x00RRGGBB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+std::uint32_t PixelOf(COLORREF colour) {
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+// A DIB section of the size, filled with `background`, after `draw` has drawn on it.
+template <typename Draw>
+Picture DrawInto(int width, int height, COLORREF background, Draw draw) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  Picture picture{width, height, {}};
+  if (bitmap == nullptr || bits == nullptr) {
+    DeleteDC(dc);
+    ADD_FAILURE() << "no DIB section of " << width << " x " << height;
+    return picture;
+  }
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const HBRUSH brush = CreateSolidBrush(background);
+  const RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  draw(dc);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  picture.pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+  for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return picture;
+}
+
+// The list view's client area as it draws it (WM_PRINTCLIENT, answered on the dialog's thread).
+Picture DrawnList(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  return DrawInto(client.right, client.bottom, GetSysColor(COLOR_WINDOW), [&](HDC dc) {
+    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  });
+}
+
+// The line as DrawTextW draws it in the list view's font, vertically centred in a row's height.
+Picture DrawnLine(HWND list, const std::wstring& line, int height, COLORREF text,
+                  COLORREF background) {
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0));
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ oldFont = SelectObject(screen, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(screen, line.c_str(), static_cast<int>(line.size()), &extent);
+  SelectObject(screen, oldFont);
+  ReleaseDC(nullptr, screen);
+  const int width = static_cast<int>(extent.cx) + 4;
+  return DrawInto(width, height, background, [&](HDC dc) {
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text);
+    RECT place{0, 0, width, height};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &place,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+  });
+}
+
+// How many pixels of a row of the drawn list differ from the line, ink against no ink, with the
+// line placed where it matches best a few pixels from the label's left edge (each list view pads
+// its labels in its own way). Ink is what differs from the background: the row's within
+// `selection` (the selected text's band), the window's elsewhere. The pixels of `focusFrame` (a
+// focus rectangle's dotted frame) count for nothing.
+struct RowBackgrounds {
+  std::uint32_t window;
+  std::uint32_t row;
+  RECT selection;
+};
+int RowMismatches(const Picture& drawn, const RECT& row, int labelLeft, const Picture& line,
+                  std::uint32_t lineBackground, const RowBackgrounds& backgrounds,
+                  const RECT* focusFrame) {
+  const auto onFrame = [&](int x, int y) {
+    if (focusFrame == nullptr || x < focusFrame->left - 1 || x > focusFrame->right ||
+        y < focusFrame->top - 1 || y > focusFrame->bottom) {
+      return false;
+    }
+    return x <= focusFrame->left + 1 || x >= focusFrame->right - 2 || y <= focusFrame->top + 1 ||
+           y >= focusFrame->bottom - 2;
+  };
+  const RECT& band = backgrounds.selection;
+  const int top = std::max<int>(row.top, 0);
+  const int bottom = std::min<int>(row.bottom, drawn.height);
+  int best = drawn.width * (bottom - top) + 1;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 12; ++dx) {
+      int mismatches = 0;
+      for (int y = top; y < bottom && mismatches < best; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+          if (onFrame(x, y)) continue;
+          const bool inBand = x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+          const bool drawnInk = drawn.At(x, y) != (inBand ? backgrounds.row : backgrounds.window);
+          const int lineX = x - labelLeft - dx;
+          const int lineY = y - static_cast<int>(row.top) - dy;
+          const bool lineInk = lineX >= 0 && lineX < line.width && lineY >= 0 &&
+                               lineY < line.height && line.At(lineX, lineY) != lineBackground;
+          if (drawnInk != lineInk) ++mismatches;
+        }
+      }
+      best = std::min(best, mismatches);
+    }
+  }
+  return best;
+}
+
+// Each row that the list view shows holds its line, as DrawTextW draws it in the colours of the
+// row's state: the selection's when it is selected, the focused list's when the list has the focus.
+void ExpectRowsDrawnAsLines(HWND list, bool listFocused, const std::vector<std::string>& listing) {
+  const Picture drawn = DrawnList(list);
+  ASSERT_FALSE(drawn.pixels.empty());
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const auto focusedItem =
+      static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  int rowsSeen = 0;
+  for (int index = 0; index < count; ++index) {
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    if (row.bottom <= 0 || row.top >= drawn.height) continue;
+    ++rowsSeen;
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&label));
+    const bool selected =
+        (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) &
+         LVIS_SELECTED) != 0;
+    COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF background = GetSysColor(COLOR_WINDOW);
+    if (selected) {
+      text = GetSysColor(listFocused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+      background = GetSysColor(listFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    }
+    const Picture line = DrawnLine(list, Utf16(listing[static_cast<std::size_t>(index)]),
+                                   static_cast<int>(row.bottom - row.top), text, background);
+    RowBackgrounds backgrounds{PixelOf(GetSysColor(COLOR_WINDOW)), PixelOf(background), {}};
+    backgrounds.selection.left = LVIR_SELECTBOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&backgrounds.selection));
+    const bool framed = listFocused && index == focusedItem;
+    EXPECT_LE(RowMismatches(drawn, row, static_cast<int>(label.left), line, PixelOf(background),
+                            backgrounds, framed ? &backgrounds.selection : nullptr),
+              kRowTolerance)
+        << "row " << index << " does not show: " << listing[static_cast<std::size_t>(index)];
+  }
+  EXPECT_GT(rowsSeen, 0);
+}
 
 TEST_F(ConfirmationTest, HoldsEveryLineOfALongListingReachedByKeyboardAndGrowsWithItsFrame) {
   // A batch of 20,000 photos, one of them with a long Japanese name.
@@ -218,6 +396,78 @@ TEST_F(ConfirmationTest, ALineLongerThanTheListViewDrawsShowsItsEnd) {
   }
   ReleaseDC(list, dc);
   EXPECT_GT(inked, 50) << "the end of the long line is not drawn";
+}
+
+// What the list view draws is the listing: each row shows its line, as DrawTextW draws it in the
+// list view's font, whether the row is plain, selected, or selected in the focused list, and the
+// end of a line longer than a list view draws by itself once scrolled to. The lines are a drop's
+// (an undated photo, a name beyond the code page), Japanese names and lines of various lengths.
+TEST_F(ConfirmationTest, EachRowDrawsItsLine) {
+  std::string longName;
+  for (int i = 0; i < 240; ++i) longName += "写";
+  const std::vector<std::string> listing = {
+      "IMG_0004.jpg -> ",
+      "é 사진 😀.jpg -> 20230102_080005.jpg",
+      "IMG_0001.jpg -> 20230401_091530_001.jpg",
+      "IMG_0002.jpg -> 20230401_091530_002.jpg",
+      "DSC_0005.JPG -> 20230402_140745.JPG",
+      "旅行の写真①・ｶﾀｶﾅ.jpg -> 20090118_102223.jpg",
+      "a.jpg -> 20090118_102223_a.jpg",
+      longName + ".jpg -> 20090118_102223_999.jpg",
+  };
+  OpenConfirmation confirm(listing);
+  const HWND dialog = confirm.window();
+  ASSERT_NE(dialog, nullptr);
+  Sync(dialog);
+  const HWND list = GetDlgItem(dialog, IDC_LISTING);
+  ASSERT_NE(list, nullptr);
+  const DWORD thread = confirm.threadId();
+  const auto select = [&](int index) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
+  };
+  const auto selectedItem = [&] {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+  struct Step {
+    const char* name;
+    std::function<bool()> make;  // true once the state stands
+  };
+  const std::vector<Step> steps = {
+      {"as it opens", [&] { return selectedItem() == -1; }},
+      {"a row selected, the focus on the buttons",
+       [&] {
+         select(1);
+         return selectedItem() == 1 && FocusOf(thread) != list;
+       }},
+      {"the list focused, the next row chosen by keyboard",
+       [&] {
+         PressKeyOn(thread, VK_TAB);
+         PressKeyOn(thread, VK_TAB);
+         if (!WaitUntil([&] { return FocusOf(thread) == list; })) return false;
+         PressKeyOn(thread, VK_DOWN);
+         return WaitUntil([&] { return selectedItem() == 2; });
+       }},
+      {"scrolled to the end of the long line",
+       [&] {
+         SendMessageW(list, LVM_SCROLL, 100000, 0);
+         Sync(dialog);
+         RECT label{};
+         label.left = LVIR_LABEL;
+         SendMessageW(list, LVM_GETITEMRECT, 7, reinterpret_cast<LPARAM>(&label));
+         return label.left < 0;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.make());
+    Sync(dialog);
+    ExpectRowsDrawnAsLines(list, FocusOf(thread) == list, listing);
+  }
 }
 
 }  // namespace
