@@ -57,9 +57,21 @@ INT_PTR CALLBACK DetailsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return FALSE;
 }
 
-// The box's own procedure, which the 詳細 button's click goes through first.
+// The box's own procedure, subclassed as the box is made. Once the box has placed its buttons (in
+// its WM_INITDIALOG, by their ids), its Cancel button becomes the 詳細 button, whose click goes
+// through here first. Escape and the close box still end the box as Cancel, which a box of one OK
+// button counts as OK.
 LRESULT CALLBACK BoxWithDetails(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                 UINT_PTR /*id*/, DWORD_PTR details) {
+  if (message == WM_INITDIALOG) {
+    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    const HWND button = GetDlgItem(box, IDCANCEL);
+    if (button != nullptr) {
+      SetWindowLongPtrW(button, GWLP_ID, IDC_DETAILS_BUTTON);
+      SetWindowTextW(button, Wide(kShowDetailsText).c_str());
+    }
+    return result;
+  }
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAILS_BUTTON) {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_NOT_RENAMED), box, DetailsProc,
                     static_cast<LPARAM>(details));
@@ -69,18 +81,18 @@ LRESULT CALLBACK BoxWithDetails(HWND box, UINT message, WPARAM wParam, LPARAM lP
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
-// As the box is activated the first time, its Cancel button becomes the 詳細 button. Escape and
-// the close box still end the box as Cancel, which a box of one OK button counts as OK.
+// Subclasses the box as it is made: the first dialog window made while it is being shown (its
+// controls come after it). Not at its activation, which comes before its WM_INITDIALOG under Wine,
+// where a button renamed then is left out of the box's layout, outside the box.
 LRESULT CALLBACK MakeDetailsButton(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && boxDetails != nullptr) {
-    const HWND box = reinterpret_cast<HWND>(wParam);
-    const HWND button = GetDlgItem(box, IDCANCEL);
-    if (button != nullptr) {
-      SetWindowLongPtrW(button, GWLP_ID, IDC_DETAILS_BUTTON);
-      SetWindowTextW(button, Wide(kShowDetailsText).c_str());
-      SetWindowSubclass(box, BoxWithDetails, 0, reinterpret_cast<DWORD_PTR>(boxDetails->c_str()));
+  if (code == HCBT_CREATEWND && boxDetails != nullptr) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    if (GetClassNameW(window, className, 16) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      SetWindowSubclass(window, BoxWithDetails, 0,
+                        reinterpret_cast<DWORD_PTR>(boxDetails->c_str()));
+      boxDetails = nullptr;
     }
-    boxDetails = nullptr;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -106,7 +118,7 @@ int ShowMessageBox(HWND owner, std::string_view text, MessageKind kind, std::str
   const std::wstring wideDetails = Wide(details);
   const bool withDetails = !details.empty() && (type & MB_TYPEMASK) == MB_OK;
   if (withDetails) {
-    // Made as OK and Cancel; the hook turns Cancel into the 詳細 button.
+    // Made as OK and Cancel; the box's subclass turns Cancel into the 詳細 button.
     type = (type & ~MB_TYPEMASK) | MB_OKCANCEL;
     boxDetails = &wideDetails;
     findBox = SetWindowsHookExW(WH_CBT, MakeDetailsButton, nullptr, GetCurrentThreadId());

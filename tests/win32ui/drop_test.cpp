@@ -112,6 +112,15 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   // The summary offers the file not renamed, with why, in a list of its own; the summary stays.
   ASSERT_EQ(summary.buttons, (std::vector<int>{IDOK, IDC_DETAILS_BUTTON}));
   EXPECT_EQ(TextOf(GetDlgItem(summary.window, IDC_DETAILS_BUTTON)), Utf16("詳細…"));
+  // It stands in the box, on OK's row to its right.
+  const RECT okPlace = ClientRectOf(GetDlgItem(summary.window, IDOK));
+  const RECT detailsPlace = ClientRectOf(GetDlgItem(summary.window, IDC_DETAILS_BUTTON));
+  RECT boxClient{};
+  GetClientRect(summary.window, &boxClient);
+  EXPECT_EQ(detailsPlace.top, okPlace.top);
+  EXPECT_EQ(detailsPlace.bottom, okPlace.bottom);
+  EXPECT_GE(detailsPlace.left, okPlace.right);
+  EXPECT_LE(detailsPlace.right, boxClient.right);
   Click(GetDlgItem(summary.window, IDC_DETAILS_BUTTON));
   const HWND list = session.WaitForWindow(Utf16("リネームできなかったファイル"));
   ASSERT_NE(list, nullptr);
@@ -390,8 +399,7 @@ TEST_F(DropTest, DroppedNamesArriveWholeAndAreListedAsTheyAre) {
     ASSERT_TRUE(DropAndAnswer(session, main, drop, IDOK));
     const HWND confirm = WaitForConfirmation(session);
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(ListingOf(confirm),
-              Utf16(row.photo + " -> 20090118_102223.jpg\r\n"));
+    EXPECT_EQ(ListingOf(confirm), Utf16(row.photo + " -> 20090118_102223.jpg\r\n"));
     Click(GetDlgItem(confirm, IDOK));
     const MessageBoxSeen summary = session.WaitForMessageBox();
     ASSERT_TRUE(summary);
