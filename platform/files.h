@@ -4,6 +4,7 @@
 // host's seat (posix/ or win32/) implements it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,10 +81,15 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line);
 
 // A file kept for appending lines one after another, each appended as AppendLine appends it (under
 // the same lock, whole or not at all, written before Append returns), where the host allows
-// without opening the file for every line. A file that is deleted meanwhile is made anew, as
-// AppendLine would.
+// without opening the file for every line. Where it does, the lock is held over a run of lines
+// that come quickly one after another, and let go once it has been held for kLockHeldAtMost, so
+// that another writer waits no longer than that; the lines just after are then appended under a
+// lock of their own, so that the writer who waited gets its turn. A file that is deleted meanwhile
+// is made anew at the start of the next run, as AppendLine would.
 class LineAppender {
  public:
+  static constexpr std::chrono::milliseconds kLockHeldAtMost{50};
+
   explicit LineAppender(std::string path);
   ~LineAppender();
   LineAppender(const LineAppender&) = delete;
@@ -92,7 +98,8 @@ class LineAppender {
 
  private:
   std::string path_;
-  int fd_ = -1;  // where the host keeps the file open
+  struct State;  // what the host keeps: the open file and the lock's run
+  std::unique_ptr<State> state_;
 };
 
 // The whole file; nothing when it cannot be opened or read.

@@ -15,10 +15,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -499,39 +503,113 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   return AppendOutcome::kNotWritten;
 }
 
-LineAppender::LineAppender(std::string path) : path_(std::move(path)) {}
+// The file, and the lock held over a run of lines: a thread of the appender's own lets the lock go
+// once it has been held for kLockHeldAtMost, whenever the next line comes.
+struct LineAppender::State {
+  // After a release, lines take the lock for themselves alone for this long: a writer woken by
+  // the release has the time to take it.
+  static constexpr std::chrono::milliseconds kTurnGiven{2};
 
-LineAppender::~LineAppender() {
-  if (fd_ >= 0) close(fd_);
-}
+  std::mutex mutex;  // guards everything below
+  std::condition_variable changed;
+  int fd = -1;
+  bool locked = false;                             // this appender holds the file's lock...
+  std::chrono::steady_clock::time_point lockedAt;  // ...since then
+  std::chrono::steady_clock::time_point
+      releasedAt;  // when the lock was last let go as held too long
+  off_t end = 0;   // where the file ends, as far as this run has written it
+  bool regular = false;
+  bool ending = false;
+  std::thread releaser;
 
-AppendOutcome LineAppender::Append(std::string_view line) {
-  for (int tries = 0; tries < 2; ++tries) {
-    if (fd_ < 0) {
-      fd_ =
-          OpenRetrying(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
-      if (fd_ < 0) return AppendOutcome::kCannotOpen;
+  void Unlock() {
+    while (flock(fd, LOCK_UN) != 0 && errno == EINTR) {
     }
-    // The lock AppendLine takes, for this line alone: another program appending at once waits
-    // for one line, never for the whole batch.
-    LockWhole(fd_);
-    struct stat status {};
-    const bool known = fstat(fd_, &status) == 0;
-    if (known && status.st_nlink == 0) {
-      // The file was deleted since it was opened: the line goes to a file at the name, as
-      // AppendLine's would.
-      close(fd_);
-      fd_ = -1;
-      continue;
-    }
-    const SecondStopHeldOff lineKeptWhole;
-    const bool written = WriteAll(fd_, line);
-    if (!written && known && S_ISREG(status.st_mode)) {
-      while (ftruncate(fd_, status.st_size) != 0 && errno == EINTR) {
+    locked = false;
+  }
+
+  void ReleaseWhenHeldTooLong() {
+    std::unique_lock<std::mutex> guard(mutex);
+    while (!ending) {
+      if (!locked) {
+        changed.wait(guard);
+        continue;
+      }
+      // Woken early, it looks again: the lock may have been let go and taken anew meanwhile.
+      if (changed.wait_until(guard, lockedAt + kLockHeldAtMost) == std::cv_status::timeout &&
+          locked && !ending && std::chrono::steady_clock::now() >= lockedAt + kLockHeldAtMost) {
+        Unlock();
+        releasedAt = std::chrono::steady_clock::now();
       }
     }
-    while (flock(fd_, LOCK_UN) != 0 && errno == EINTR) {
+  }
+
+  ~State() {
+    {
+      const std::lock_guard<std::mutex> guard(mutex);
+      ending = true;
     }
+    changed.notify_all();
+    if (releaser.joinable()) releaser.join();
+    if (fd >= 0) close(fd);  // the lock goes with it
+  }
+};
+
+LineAppender::LineAppender(std::string path)
+    : path_(std::move(path)), state_(std::make_unique<State>()) {}
+
+LineAppender::~LineAppender() = default;
+
+AppendOutcome LineAppender::Append(std::string_view line) {
+  State& s = *state_;
+  std::unique_lock<std::mutex> guard(s.mutex);
+  for (int tries = 0; tries < 2; ++tries) {
+    if (s.fd < 0) {
+      s.fd =
+          OpenRetrying(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+      if (s.fd < 0) return AppendOutcome::kCannotOpen;
+    }
+    bool lineAlone = false;
+    if (!s.locked) {
+      // The lock AppendLine takes, for a run of lines: another program appending at once waits for
+      // at most kLockHeldAtMost, never for the whole batch.
+      LockWhole(s.fd);
+      const auto now = std::chrono::steady_clock::now();
+      struct stat status {};
+      const bool known = fstat(s.fd, &status) == 0;
+      if (known && status.st_nlink == 0) {
+        // The file was deleted since it was opened: the line goes to a file at the name, as
+        // AppendLine's would.
+        close(s.fd);  // the lock goes with it
+        s.fd = -1;
+        continue;
+      }
+      s.locked = true;
+      s.lockedAt = now;
+      s.regular = known && S_ISREG(status.st_mode);
+      s.end = known ? status.st_size : 0;
+      lineAlone = now - s.releasedAt < State::kTurnGiven;
+      if (!lineAlone) {
+        if (s.releaser.joinable()) {
+          s.changed.notify_all();
+        } else {
+          try {
+            s.releaser = std::thread([&s] { s.ReleaseWhenHeldTooLong(); });
+          } catch (const std::system_error&) {
+            lineAlone = true;  // no thread to let the lock go: each line takes it alone
+          }
+        }
+      }
+    }
+    const SecondStopHeldOff lineKeptWhole;
+    const bool written = WriteAll(s.fd, line);
+    if (written) {
+      s.end += static_cast<off_t>(line.size());
+    } else if (s.regular) {
+      while (ftruncate(s.fd, s.end) != 0 && errno == EINTR) {
+      }
+    }
+    if (lineAlone || !written) s.Unlock();
     return written ? AppendOutcome::kWritten : AppendOutcome::kNotWritten;
   }
   return AppendOutcome::kNotWritten;

@@ -344,6 +344,7 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
 }
 
 // Windows opens the file for every line, as AppendLine does.
+struct LineAppender::State {};
 LineAppender::LineAppender(std::string path) : path_(std::move(path)) {}
 LineAppender::~LineAppender() = default;
 AppendOutcome LineAppender::Append(std::string_view line) { return AppendLine(path_, line); }

@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -166,27 +170,65 @@ TEST(Files, LineAppenderKeepsEachLineWholeAmongOtherWritersAndTheFileItsName) {
   const std::string path = temp.Join("journal.txt");
   LineAppender appender(path);
   EXPECT_EQ(appender.Append("one\n"), AppendOutcome::kWritten);
-  // Another writer between two lines: its line stands whole between them.
+  // Another writer between two lines (it waits for the appender's run of lines to let the lock
+  // go): its line stands whole between them.
   EXPECT_EQ(AppendLine(path, "other\n"), AppendOutcome::kWritten);
   EXPECT_EQ(appender.Append("two\n"), AppendOutcome::kWritten);
   EXPECT_EQ(ReadFile(path), "one\nother\ntwo\n");
-  // The lock is the line's alone: between lines another program can take it at once.
-  {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    close(fd);
-  }
   // The start dropped meanwhile: the next line follows what was kept.
   EXPECT_TRUE(DropFileStart(path, [](std::string_view) { return std::size_t{4}; }));
   EXPECT_EQ(appender.Append("three\n"), AppendOutcome::kWritten);
   EXPECT_EQ(ReadFile(path), "other\ntwo\nthree\n");
-  // The file deleted meanwhile: the line is not lost with it but starts a file at the name.
+  // The file deleted meanwhile: once the run has let the lock go, the next line is not lost with
+  // the file but starts a file at the name.
+  const int deleted = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(deleted, 0);
   ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(flock(deleted, LOCK_EX), 0);
+  close(deleted);
   EXPECT_EQ(appender.Append("four\n"), AppendOutcome::kWritten);
   EXPECT_EQ(ReadFile(path), "four\n");
   LineAppender nowhere(temp.Join("missing/journal.txt"));
   EXPECT_EQ(nowhere.Append("x\n"), AppendOutcome::kCannotOpen);
+}
+
+TEST(Files, LineAppenderLetsAnotherWriterInWhileItsLinesKeepComing) {
+  TempFolder temp;
+  const std::string path = temp.Join("journal.txt");
+  LineAppender appender(path);
+  ASSERT_EQ(appender.Append("first\n"), AppendOutcome::kWritten);
+  // Another program waits for the lock while the lines go on coming: it gets its turn between
+  // two of them, long before they end.
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX) == 0 && write(fd, "other\n", 6) == 6) done = true;
+    flock(fd, LOCK_UN);
+    close(fd);
+  });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && std::chrono::steady_clock::now() < limit) {
+    ASSERT_EQ(appender.Append("line\n"), AppendOutcome::kWritten);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  other.join();
+  EXPECT_TRUE(done);
+  ASSERT_EQ(appender.Append("last\n"), AppendOutcome::kWritten);
+  // Every line whole, each in its place.
+  const std::string text = ReadFile(path);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "first");
+  EXPECT_EQ(lines.back(), "last");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "other"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "line"), static_cast<long>(lines.size()) - 3);
 }
 
 TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
