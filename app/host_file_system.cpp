@@ -57,6 +57,11 @@ std::optional<std::string> HostFileSystem::ReadWholeFile(const std::string& path
   return tokivo::ReadWholeFile(path);
 }
 
+std::optional<FilePart> HostFileSystem::ReadFilePart(const std::string& path, uint64_t offset,
+                                                     std::size_t count) {
+  return tokivo::ReadFilePart(path, offset, count);
+}
+
 namespace {
 
 class HostLineAppender final : public FileSystem::LineAppender {

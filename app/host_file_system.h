@@ -22,6 +22,8 @@ class HostFileSystem final : public FileSystem {
   AppendOutcome AppendLine(const std::string& path, std::string_view line) override;
   std::unique_ptr<LineAppender> OpenForAppending(const std::string& path) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
+  std::optional<FilePart> ReadFilePart(const std::string& path, uint64_t offset,
+                                       std::size_t count) override;
   bool DropFileStart(const std::string& path,
                      const std::function<std::size_t(std::string_view text)>& bytesToDrop) override;
   using FileSystem::RenameNoReplace;

@@ -23,6 +23,16 @@ std::unique_ptr<FileSystem::LineAppender> FileSystem::OpenForAppending(const std
   return std::make_unique<AppendLineEach>(*this, path);
 }
 
+std::optional<FilePart> FileSystem::ReadFilePart(const std::string& path, uint64_t offset,
+                                                 std::size_t count) {
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  FilePart part;
+  part.fileSize = text->size();
+  if (offset < text->size()) part.bytes = text->substr(static_cast<std::size_t>(offset), count);
+  return part;
+}
+
 std::optional<FileHead> FileSystem::ReadFileHead(const std::string& path, char* buffer,
                                                  std::size_t size, EnoughBytes enough) {
   const std::unique_ptr<HeadReader> reader = NewHeadReader();

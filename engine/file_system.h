@@ -96,6 +96,11 @@ class FileSystem {
   // The whole file; nothing when it cannot be opened or read.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
 
+  // Up to `count` bytes of the file from `offset` on (fewer where it ends first), and its size;
+  // nothing when it cannot be opened or read. By default taken from ReadWholeFile.
+  virtual std::optional<FilePart> ReadFilePart(const std::string& path, uint64_t offset,
+                                               std::size_t count);
+
   // Drops the first bytes of a file, as many as `bytesToDrop` says of its whole text, under the
   // lock AppendLine takes, so that no line is lost or cut meanwhile. False when it could not.
   virtual bool DropFileStart(

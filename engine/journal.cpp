@@ -363,11 +363,12 @@ std::vector<JournalRecord> ReadJournalText(std::string_view text) {
 
 namespace {
 
-// What one pass over a journal's text tells: where the batches to keep begin, and the newest
-// batch's id (0 for none).
+// What one pass over a journal's text tells: where the batches to keep begin, the newest batch's id
+// (0 for none) and how many batches it holds.
 struct BatchesOfText {
   std::size_t olderBytes = 0;
   uint64_t newest = 0;
+  std::size_t count = 0;
 };
 
 BatchesOfText LookOverBatches(std::string_view text, std::size_t keep) {
@@ -389,6 +390,7 @@ BatchesOfText LookOverBatches(std::string_view text, std::size_t keep) {
   }
   BatchesOfText seen;
   seen.newest = batches.empty() ? 0 : *batches.rbegin();
+  seen.count = batches.size();
   if (batches.size() <= keep) return seen;
   const uint64_t oldestKept = keep == 0 ? UINT64_MAX : *std::prev(batches.end(), keep);
   for (const Line& line : lines) {
@@ -407,6 +409,103 @@ std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep) {
   return LookOverBatches(text, keep).olderBytes;
 }
 
+std::vector<JournalRecord> NewestBatches(std::vector<JournalRecord> records, std::size_t keep) {
+  std::set<uint64_t> batches;
+  for (const JournalRecord& record : records) batches.insert(record.key.batch);
+  if (batches.size() <= keep) return records;
+  const uint64_t oldestKept = keep == 0 ? UINT64_MAX : *std::prev(batches.end(), keep);
+  std::erase_if(records,
+                [&](const JournalRecord& record) { return record.key.batch < oldestKept; });
+  return records;
+}
+
+namespace {
+
+// The bytes read at a time from either end of a long journal when a batch begins.
+constexpr std::size_t kJournalEndBytes = 64 * 1024;
+
+// The sound record of each whole line of the text, from the last line back, until `onRecord` says
+// it has seen enough; false when it never did.
+template <typename OnRecord>
+bool RecordsFromTheEnd(std::string_view text, OnRecord onRecord) {
+  std::size_t end = text.rfind('\n');
+  while (end != std::string_view::npos) {
+    const std::size_t start = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+    const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+    std::string_view line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const std::optional<JournalRecord> record = ParseJournalRecord(line)) {
+      if (onRecord(*record)) return true;
+    }
+    end = start;
+  }
+  return false;
+}
+
+// What a batch must know of the journal as it begins: the newest batch's id, and whether the
+// journal holds so many batches that the oldest are due to go. A long journal is read at its two
+// ends only: its first record tells the oldest batch, and the last first record of a batch the
+// newest (a batch takes an id above every id in the journal when it writes its first record).
+// Where the ends do not tell (no record at the start, no first record of a batch at the end), the
+// oldest batches are taken to be due to go, which reads the whole text.
+struct JournalAtStart {
+  uint64_t newest = 0;
+  bool dropDue = false;
+};
+
+JournalAtStart LookAtJournal(FileSystem& files, const std::string& path) {
+  JournalAtStart seen;
+  const std::optional<FilePart> head = files.ReadFilePart(path, 0, kJournalEndBytes);
+  if (!head) return seen;  // none yet, or unreadable: nothing to drop, numbers start at 1
+  if (head->bytes.size() >= head->fileSize) {
+    const BatchesOfText batches = LookOverBatches(head->bytes, kJournalBatches);
+    seen.newest = batches.newest;
+    seen.dropDue = batches.count >= kJournalBatchesAtMost;
+    return seen;
+  }
+  std::optional<uint64_t> oldest;
+  const std::string_view headText = head->bytes;
+  for (std::size_t start = 0; start < headText.size() && !oldest;) {
+    const std::size_t end = headText.find('\n', start);
+    if (end == std::string_view::npos) break;
+    std::string_view line = headText.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const std::optional<JournalRecord> record = ParseJournalRecord(line)) {
+      oldest = record->key.batch;
+    }
+    start = end + 1;
+  }
+  // From the end back, a longer stretch each time, until the last first record of a batch.
+  const uint64_t size = head->fileSize;
+  uint64_t readFrom = size;
+  std::string carried;  // the start of the stretch read before: its first line, maybe cut
+  bool found = false;
+  for (std::size_t stretch = kJournalEndBytes; readFrom > 0 && !found; stretch *= 4) {
+    const uint64_t from = readFrom > stretch ? readFrom - stretch : 0;
+    const std::optional<FilePart> part =
+        files.ReadFilePart(path, from, static_cast<std::size_t>(readFrom - from));
+    if (!part || part->bytes.size() != readFrom - from) break;
+    std::string text = part->bytes + carried;
+    const std::size_t firstLineEnd = from == 0 ? std::string::npos : text.find('\n');
+    if (firstLineEnd != std::string::npos) {
+      carried = text.substr(0, firstLineEnd + 1);  // completed by the stretch before it
+      text.erase(0, firstLineEnd + 1);
+    } else {
+      carried.clear();
+    }
+    found = RecordsFromTheEnd(text, [&](const JournalRecord& record) {
+      seen.newest = std::max(seen.newest, record.key.batch);
+      return record.key.seq == 1;
+    });
+    readFrom = from;
+  }
+  seen.dropDue = !found || !oldest || seen.newest < *oldest ||
+                 seen.newest - *oldest + 1 >= kJournalBatchesAtMost;
+  return seen;
+}
+
+}  // namespace
+
 std::string JournalPath(const std::string& workFolder) {
   return workFolder + kPathSeparator + kJournalName;
 }
@@ -414,7 +513,8 @@ std::string JournalPath(const std::string& workFolder) {
 std::vector<JournalRecord> ReadJournal(FileSystem& files, const std::string& workFolder) {
   if (workFolder.empty()) return {};
   const std::optional<std::string> text = files.ReadWholeFile(JournalPath(workFolder));
-  return text ? ReadJournalText(*text) : std::vector<JournalRecord>();
+  return text ? NewestBatches(ReadJournalText(*text), kJournalBatches)
+              : std::vector<JournalRecord>();
 }
 
 JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
@@ -422,18 +522,22 @@ JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
 
 bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Group group) {
   if (batch_ == 0) {
-    // One pass over the text finds both the newest batch and the older batches to drop.
-    uint64_t newest = 0;
-    bool seen = false;
-    files_.DropFileStart(path_, [&](std::string_view text) {
-      const BatchesOfText batches = LookOverBatches(text, kJournalBatches - 1);
-      newest = batches.newest;
-      seen = true;
-      return batches.olderBytes;
-    });
-    if (!seen) {
-      const std::optional<std::string> text = files_.ReadWholeFile(path_);
-      if (text) newest = LookOverBatches(*text, kJournalBatches).newest;
+    // The ends of the journal tell the newest batch; only where the journal holds as many batches
+    // as it may is the whole text read, and the oldest dropped in the same pass.
+    const JournalAtStart atStart = LookAtJournal(files_, path_);
+    uint64_t newest = atStart.newest;
+    if (atStart.dropDue) {
+      bool seen = false;
+      files_.DropFileStart(path_, [&](std::string_view text) {
+        const BatchesOfText batches = LookOverBatches(text, kJournalBatches - 1);
+        newest = std::max(newest, batches.newest);
+        seen = true;
+        return batches.olderBytes;
+      });
+      if (!seen) {
+        const std::optional<std::string> text = files_.ReadWholeFile(path_);
+        if (text) newest = std::max(newest, LookOverBatches(*text, kJournalBatches).newest);
+      }
     }
     batch_ = newest + 1;
     const LocalTime now = files_.Now();

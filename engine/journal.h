@@ -31,8 +31,12 @@
 namespace tokivo {
 
 inline constexpr const char* kJournalName = "renamejournal.txt";
-// Batches the journal keeps; the oldest are dropped whole when a new one begins.
+// Batches the journal keeps for the history and the undo: the newest. The file holds up to
+// kJournalBatchesAtMost: a batch that begins when it holds that many first drops all but the newest
+// kJournalBatches - 1 whole, so that the whole file is read and rewritten once every
+// kJournalBatchesAtMost - kJournalBatches + 1 batches, not at every batch.
 inline constexpr std::size_t kJournalBatches = 20;
+inline constexpr std::size_t kJournalBatchesAtMost = 2 * kJournalBatches;
 
 // What the journal keeps of a file's identity: enough to tell that the file at a name is still
 // the one renamed, unchanged.
@@ -82,9 +86,13 @@ std::vector<JournalRecord> ReadJournalText(std::string_view text);
 // `keep` batches; always the start of a line.
 std::size_t BytesOfOlderBatches(std::string_view text, std::size_t keep);
 
+// The records of the newest `keep` batches among them, in their order.
+std::vector<JournalRecord> NewestBatches(std::vector<JournalRecord> records, std::size_t keep);
+
 // Writes the records of one batch to the journal in a work folder. At its first record the batch
-// takes the next id and the oldest batches are dropped, so that the journal keeps the newest
-// kJournalBatches; a batch that attempts no rename leaves no trace.
+// takes the next id, and, where the journal holds kJournalBatchesAtMost batches, the oldest are
+// dropped so that it keeps the newest kJournalBatches with this one; a batch that attempts no
+// rename leaves no trace.
 class JournalWriter {
  public:
   JournalWriter(FileSystem& files, const std::string& workFolder);
@@ -111,7 +119,8 @@ class JournalWriter {
 // The journal's path in a work folder.
 std::string JournalPath(const std::string& workFolder);
 
-// Every record of the journal in a work folder; none when it cannot be read.
+// Every record of the newest kJournalBatches batches of the journal in a work folder; none when it
+// cannot be read.
 std::vector<JournalRecord> ReadJournal(FileSystem& files, const std::string& workFolder);
 
 // A batch as the history shows it.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tokivo {
 
@@ -49,6 +50,12 @@ struct NameStatus {
   FileIdentity identity;  // of the name itself (a link's own)
   uint64_t size = 0;      // in bytes
   int64_t modified = 0;   // last write, in the host's own units (nanoseconds, or 100 ns on Windows)
+};
+
+// A part of a file as it was read, and the file's whole size then.
+struct FilePart {
+  std::string bytes;
+  uint64_t fileSize = 0;
 };
 
 enum class AppendOutcome { kWritten, kCannotOpen, kNotWritten };

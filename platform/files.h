@@ -105,6 +105,10 @@ class LineAppender {
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Up to `count` bytes of the file from `offset` on (fewer where it ends first), and its size;
+// nothing when it cannot be opened or read.
+std::optional<FilePart> ReadFilePart(const std::string& path, uint64_t offset, std::size_t count);
+
 // Drops the first bytes of a file, as many as `bytesToDrop` says once it has seen the whole text,
 // under the lock AppendLine takes: the rest moves to the start and the file is cut after it.
 // False when the file cannot be opened, read or rewritten.

@@ -626,6 +626,29 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return text;
 }
 
+std::optional<FilePart> ReadFilePart(const std::string& path, uint64_t offset, std::size_t count) {
+  const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (fd.get() < 0 || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  FilePart part;
+  part.fileSize = static_cast<uint64_t>(status.st_size);
+  if (offset >= part.fileSize) return part;
+  part.bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(count, part.fileSize - offset)));
+  std::size_t have = 0;
+  while (have < part.bytes.size()) {
+    const ssize_t got = pread(fd.get(), part.bytes.data() + have, part.bytes.size() - have,
+                              static_cast<off_t>(offset + have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;  // cut meanwhile
+    have += static_cast<std::size_t>(got);
+  }
+  part.bytes.resize(have);
+  return part;
+}
+
 bool DropFileStart(const std::string& path,
                    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
   const FileDescriptor fd(OpenRetrying(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY));

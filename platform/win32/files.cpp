@@ -373,6 +373,38 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return text;
 }
 
+std::optional<FilePart> ReadFilePart(const std::string& path, uint64_t offset, std::size_t count) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(file.get(), &size)) {
+    return std::nullopt;
+  }
+  FilePart part;
+  part.fileSize = static_cast<uint64_t>(size.QuadPart);
+  if (offset >= part.fileSize) return part;
+  part.bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(count, part.fileSize - offset)));
+  std::size_t have = 0;
+  while (have < part.bytes.size()) {
+    OVERLAPPED at{};
+    const uint64_t from = offset + have;
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    const DWORD want =
+        static_cast<DWORD>(std::min<std::size_t>(part.bytes.size() - have, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), part.bytes.data() + have, want, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return std::nullopt;
+    }
+    if (got == 0) break;  // cut meanwhile
+    have += got;
+  }
+  part.bytes.resize(have);
+  return part;
+}
+
 bool DropFileStart(const std::string& path,
                    const std::function<std::size_t(std::string_view text)>& bytesToDrop) {
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,

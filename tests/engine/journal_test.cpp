@@ -185,28 +185,87 @@ TEST(JournalTextTest, OlderBatchesAreDroppedWholeFromTheStart) {
   EXPECT_EQ(BytesOfOlderBatches(withJunk, 1), starts[4] + 5);
 }
 
-TEST(JournalWriterTest, KeepsTheLastBatchesAndNumbersOnFromTheNewest) {
+TEST(JournalWriterTest, OffersTheNewestBatchesAndRewritesTheFileOnlyWhenItHoldsTheMostItMay) {
   TempFolder temp;
   HostFileSystem files;
-  const std::size_t total = kJournalBatches + 3;
-  for (std::size_t i = 0; i < total; ++i) {
+  const std::string path = JournalPath(temp.path());
+  // Long records, and now and then a long batch: the journal soon outgrows what a batch reads of
+  // its ends, and the last batch's first record then lies further back than one read.
+  std::string folder = temp.path();
+  for (int depth = 0; depth < 7; ++depth) folder += "/" + std::string(120, 'f');
+  const std::size_t total = 2 * kJournalBatchesAtMost + 3;
+  std::size_t inFileBefore = 0;
+  std::size_t rewrites = 0;
+  for (std::size_t i = 1; i <= total; ++i) {
+    SCOPED_TRACE(i);
+    {
+      JournalWriter writer(files, temp.path());
+      RenameEntry entry;
+      entry.sourcePath = folder + "/a.jpg";
+      entry.targetPath = folder + "/b.jpg";
+      entry.outcome = EntryOutcome::kRenamed;
+      for (int record = 0; record < (i % 9 == 0 ? 60 : 2); ++record) {
+        ASSERT_TRUE(writer.Add(entry, NameStatus{}));
+      }
+    }
+    const std::vector<JournalBatch> offered = JournalBatches(ReadJournal(files, temp.path()));
+    ASSERT_EQ(offered.size(), std::min(i, kJournalBatches));
+    EXPECT_EQ(offered.front().id, i - offered.size() + 1);
+    EXPECT_EQ(offered.back().id, i);
+    const std::string text = ReadFile(path);
+    const std::size_t inFile = JournalBatches(ReadJournalText(text)).size();
+    EXPECT_LE(inFile, kJournalBatchesAtMost);
+    if (inFile != inFileBefore + 1) {
+      // Dropped whole, from the start: the newest batches and nothing but whole records stay.
+      ++rewrites;
+      EXPECT_EQ(inFileBefore, kJournalBatchesAtMost);
+      EXPECT_EQ(inFile, kJournalBatches);
+      EXPECT_EQ(text.rfind("tokivo-journal-1\t" + std::to_string(i - kJournalBatches + 1), 0), 0u);
+    }
+    inFileBefore = inFile;
+  }
+  EXPECT_EQ(rewrites, 3u);
+}
+
+TEST(JournalWriterTest, NumbersOnFromTheNewestWhateverStandsAtTheJournalsEnds) {
+  struct Row {
+    const char* name;
+    std::string before;  // the journal's text before the three batches
+    std::string after;   // and after them
+  };
+  std::string folder;
+  for (int depth = 0; depth < 7; ++depth) folder += "/" + std::string(120, 'f');
+  std::string sound;
+  for (uint64_t batch = 5; batch <= 7; ++batch) {
+    for (uint64_t seq = 1; seq <= 30; ++seq) {
+      sound += FormatJournalRecord(Record(batch, seq, folder + "/a.jpg", folder + "/b.jpg"));
+    }
+  }
+  const std::string junk = std::string(70000, 'x') + "\n";
+  const std::string broken = "tokivo-journal-1\t12\tbroken\n";
+  const std::string secondOfNine = FormatJournalRecord(Record(9, 2, "/p/a.jpg", "/p/b.jpg"));
+  const Row rows[] = {
+      {"junk before the records", junk, ""},
+      {"a broken record at the end", "", broken},
+      {"a batch's later record without its first", "", secondOfNine},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder temp;
+    HostFileSystem files;
+    test_support::WriteFile(JournalPath(temp.path()), row.before + sound + row.after);
     JournalWriter writer(files, temp.path());
     RenameEntry entry;
     entry.sourcePath = temp.Join("a.jpg");
     entry.targetPath = temp.Join("b.jpg");
     entry.outcome = EntryOutcome::kRenamed;
     ASSERT_TRUE(writer.Add(entry, NameStatus{}));
-    ASSERT_TRUE(writer.Add(entry, NameStatus{}));
+    const std::vector<JournalBatch> offered = JournalBatches(ReadJournal(files, temp.path()));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front().id, 5u);
+    EXPECT_EQ(offered.back().id, row.after == secondOfNine ? 10u : 8u);
+    EXPECT_EQ(offered.back().renamed, 1);
   }
-  const std::vector<JournalBatch> batches = JournalBatches(ReadJournal(files, temp.path()));
-  ASSERT_EQ(batches.size(), kJournalBatches);
-  EXPECT_EQ(batches.front().id, total - kJournalBatches + 1);
-  EXPECT_EQ(batches.back().id, total);
-  EXPECT_EQ(batches.back().renamed, 2);
-  // Nothing but whole records is left.
-  const std::string text = ReadFile(JournalPath(temp.path()));
-  EXPECT_EQ(ReadJournalText(text).size(), 2 * kJournalBatches);
-  EXPECT_EQ(text.rfind("tokivo-journal-1", 0), 0u);
 }
 
 // Batch 1 renamed a and b (and failed on c); batch 2 took back b; batch 3 took back batch 2's

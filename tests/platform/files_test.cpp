@@ -231,6 +231,27 @@ TEST(Files, LineAppenderLetsAnotherWriterInWhileItsLinesKeepComing) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "line"), static_cast<long>(lines.size()) - 3);
 }
 
+TEST(Files, ReadFilePartGivesTheBytesAskedForAndTheWholeSize) {
+  TempFolder temp;
+  const std::string path = temp.Join("journal.txt");
+  WriteFile(path, "0123456789");
+  struct Row {
+    uint64_t offset;
+    std::size_t count;
+    std::string bytes;
+  };
+  const Row rows[] = {{0, 4, "0123"}, {6, 100, "6789"}, {10, 5, ""}, {99, 5, ""}, {3, 0, ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.offset) + "+" + std::to_string(row.count));
+    const std::optional<FilePart> part = ReadFilePart(path, row.offset, row.count);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->bytes, row.bytes);
+    EXPECT_EQ(part->fileSize, 10u);
+  }
+  EXPECT_FALSE(ReadFilePart(temp.Join("missing"), 0, 4));
+  EXPECT_FALSE(ReadFilePart(temp.path(), 0, 4));
+}
+
 TEST(Files, DropFileStartKeepsTheRestAndAppendsGoOnAfterIt) {
   TempFolder temp;
   const std::string path = temp.Join("journal.txt");
