@@ -42,8 +42,8 @@ std::shared_ptr<OpenFolders> NewOpenFolders();
 
 // Reads the first bytes of files, one file after another, for one thread. It keeps the folder of
 // the last file open (shared with the other readers of `folders`, when given), so that the next
-// file of that folder opens by its name alone (not walking the whole path again), and asks a
-// file system once whether index numbers last there.
+// file of that folder opens by its name alone (not walking the whole path again). Whether index
+// numbers last on a file system is asked once per device for all readers and for StatusOfName.
 class FileHeadReader {
  public:
   explicit FileHeadReader(std::shared_ptr<OpenFolders> folders = nullptr);

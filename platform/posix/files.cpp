@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -90,32 +91,35 @@ FileIdentity FullIdOf(const struct stat& status, bool indexLasts) {
   return id;
 }
 
-// Whether inode numbers last on the file system of `path`, which stands on the device `device`.
-// The file system is asked once per device within a short while rather than once per name: a
-// batch checks thousands of files on a few devices. The answer is forgotten after a moment, so
-// that a device number an unmount frees and another mount takes later is asked of again.
-bool IndexLastsOnDevice(dev_t device, const std::string& path) {
+// Whether inode numbers last on the file system of the open file `fd` (or, without one, of `path`),
+// which stands on the device `device`. The file system is asked once per device within a short
+// while rather than once per name, for the scan's readers and the checks before the renames alike:
+// a batch looks at thousands of files on a few devices. The answer is forgotten after a moment,
+// so that a device number an unmount frees and another mount takes later is asked of again.
+bool IndexLastsOnDevice(dev_t device, int fd, const char* path) {
   struct Known {
     dev_t device;
     bool indexLasts;
     int64_t askedAt;
   };
-  static std::mutex lock;
+  // The readers of the scan ask at once from many threads: they only look, side by side.
+  static std::shared_mutex lock;
   static std::vector<Known> known;
   constexpr int64_t kRememberedFor = 1000000000;  // nanoseconds
   timespec clock{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &clock);
   const int64_t now = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
   {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::shared_lock<std::shared_mutex> guard(lock);
     for (const Known& entry : known) {
       if (entry.device == device && now - entry.askedAt < kRememberedFor) return entry.indexLasts;
     }
   }
   struct statfs system {};
-  if (statfs(path.c_str(), &system) != 0) return true;  // not remembered: asked again next time
+  // Not remembered when it cannot be asked: asked again next time.
+  if ((fd >= 0 ? fstatfs(fd, &system) : statfs(path, &system)) != 0) return true;
   const bool indexLasts = IndexLastsOn(system);
-  const std::lock_guard<std::mutex> guard(lock);
+  const std::lock_guard<std::shared_mutex> guard(lock);
   std::erase_if(known, [&](const Known& entry) {
     return entry.device == device || now - entry.askedAt >= kRememberedFor;
   });
@@ -239,7 +243,7 @@ RenameOutcome RenameThroughPrivateName(const std::string& from, const std::strin
   if (lstat(to.c_str(), &taken) == 0) return RenameOutcome::kNameTaken;  // nothing moved for it
   const std::string privateName = PrivateNameBeside(from);
   if (privateName.empty()) return RenameOutcome::kFailed;
-  const bool indexLasts = IndexLastsOnDevice(before.st_dev, from);
+  const bool indexLasts = IndexLastsOnDevice(before.st_dev, -1, from.c_str());
   if (calls.rename(from.c_str(), privateName.c_str()) != 0) {
     return ClassifyRenameError(errno, from);
   }
@@ -297,8 +301,9 @@ NameStatus StatusOfName(const std::string& path) {
   // Only a file's identity needs to know whether its file system's inode numbers last.
   return NameStatus{
       kind,
-      kind == NameKind::kFile ? FullIdOf(status, IndexLastsOnDevice(status.st_dev, path))
-                              : IdOf(status),
+      kind == NameKind::kFile
+          ? FullIdOf(status, IndexLastsOnDevice(status.st_dev, -1, path.c_str()))
+          : IdOf(status),
       static_cast<uint64_t>(status.st_size),
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
@@ -386,9 +391,6 @@ struct FileHeadReader::State {
   bool regular = false;  // the open file is a regular file, whose size is known
   std::size_t size = 0;  // its size when it was opened
   std::size_t have = 0;  // bytes read of it so far
-  dev_t device = 0;      // the device whose file system was asked last...
-  bool deviceKnown = false;
-  bool indexLasts = true;  // ...and what it said
 
   void CloseFile() {
     if (file >= 0) close(file);
@@ -435,14 +437,7 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   }
   s.regular = S_ISREG(status.st_mode);
   s.size = static_cast<std::size_t>(status.st_size);
-  // The files of one device share one file system: it is asked once.
-  if (!s.deviceKnown || s.device != status.st_dev) {
-    struct statfs system {};
-    s.indexLasts = fstatfs(s.file, &system) != 0 || IndexLastsOn(system);
-    s.device = status.st_dev;
-    s.deviceKnown = true;
-  }
-  return FullIdOf(status, s.indexLasts);
+  return FullIdOf(status, IndexLastsOnDevice(status.st_dev, s.file, nullptr));
 }
 
 std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
