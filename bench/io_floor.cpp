@@ -1,9 +1,9 @@
-// io_floor [--threads N] [--bytes B] [--folders-at-once] [--dry-run] FOLDER: the I/O that a
-// renamer of these files cannot do without (reading a window of 32760 bytes, as the date-stamp
-// scan defines it), and nothing else. It walks FOLDER and its sub-folders, and for every file does
-// open / read of 32760 bytes / close / renameat2 (never replacing) to a new name, all relative to
-// the folder's descriptor. No date is looked for and no name is planned: its time is the floor the
-// renamers are measured against.
+// io_floor [--threads N] [--bytes B] [--folders-at-once] [--checked] [--dry-run] FOLDER: the I/O
+// that a renamer of these files cannot do without (reading a window of 32760 bytes, as the
+// date-stamp scan defines it), and nothing else. It walks FOLDER and its sub-folders, and for every
+// file does open / read of 32760 bytes / close / renameat2 (never replacing) to a new name, all
+// relative to the folder's descriptor. No date is looked for and no name is planned: its time is
+// the floor the renamers are measured against.
 //
 // Without --threads each file is read and renamed in turn, one request at a time: the sequential
 // floor. With --threads N the heads of all files are read first by N threads (N reads in flight,
@@ -14,6 +14,11 @@
 // --folders-at-once (with --threads) renames the files of every folder on a thread of the folder's
 // own, all folders at once, each in order: the floor on a share where every rename waits on the
 // wire (the kernel keeps renames within one folder one after another, across folders not).
+// --checked adds the calls that a renamer which keeps its safety promises cannot leave out: the
+// status of every file it reads, by its descriptor (the identity the renames are checked
+// against), the status of the name just before each rename (still the file that was read), and a
+// line written after each rename to a journal kept open (an unnamed file beside FOLDER): the floor
+// of a renamer that checks every rename and keeps a record of it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -35,6 +40,7 @@ namespace {
 constexpr std::size_t kWindowBytes = 32760;
 std::size_t readBytes = kWindowBytes;
 bool dryRun = false;
+int journal = -1;  // with --checked: where a line goes for every rename
 constexpr int kDepthLimit = 5;
 
 struct Counts {
@@ -53,6 +59,11 @@ struct FoundFile {
 bool ReadHead(int folder, const std::string& name, char* buffer) {
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat status {};
+  if (journal >= 0 && fstat(fd, &status) != 0) {
+    close(fd);
+    return false;
+  }
   const ssize_t got = read(fd, buffer, readBytes);
   close(fd);
   return got >= 0;
@@ -61,7 +72,14 @@ bool ReadHead(int folder, const std::string& name, char* buffer) {
 bool RenameFile(int folder, const std::string& name) {
   if (dryRun) return true;
   const std::string target = "f_" + name;
-  return renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
+  struct stat status {};
+  if (journal >= 0 && fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  if (renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) != 0) return false;
+  if (journal < 0) return true;
+  const std::string line = name + "\t" + target + "\n";
+  return write(journal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
 
 // Walks the folder. With `found` given, the files are only listed (their folders stay open,
@@ -141,8 +159,8 @@ void RenameByFolder(const std::vector<FoundFile>& found, Counts& counts) {
 }
 
 int Usage() {
-  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--folders-at-once] [--dry-run] "
-               "FOLDER\n";
+  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--folders-at-once] [--checked] "
+               "[--dry-run] FOLDER\n";
   return 2;
 }
 
@@ -151,8 +169,14 @@ int Usage() {
 int main(int argc, char** argv) {
   int threads = 0;
   bool foldersAtOnce = false;
+  bool checked = false;
   int arg = 1;
   while (arg + 1 < argc) {
+    if (std::strcmp(argv[arg], "--checked") == 0) {
+      checked = true;
+      ++arg;
+      continue;
+    }
     const bool isDryRun = std::strcmp(argv[arg], "--dry-run") == 0;
     if (isDryRun || std::strcmp(argv[arg], "--folders-at-once") == 0) {
       if (isDryRun) dryRun = true;
@@ -178,6 +202,14 @@ int main(int argc, char** argv) {
   if (root < 0) {
     std::cerr << "io_floor: cannot open " << argv[arg] << ": " << std::strerror(errno) << '\n';
     return 1;
+  }
+  if (checked) {
+    journal = openat(root, "..", O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, 0600);
+    if (journal < 0) {
+      std::cerr << "io_floor: no journal beside " << argv[arg] << ": " << std::strerror(errno)
+                << '\n';
+      return 1;
+    }
   }
   std::vector<char> buffer(kWindowBytes);
   Counts counts;
