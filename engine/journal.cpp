@@ -47,9 +47,13 @@ std::string Hex(uint64_t value) {
   return std::string(text, result.ptr);
 }
 
+// The CRC-32 in eight lower-case hex digits.
 std::string CheckText(std::string_view bytes) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(Crc32(bytes)));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const uint32_t crc = Crc32(bytes);
+  std::string text(8, '0');
+  for (int i = 0; i < 8; ++i)
+    text[static_cast<std::size_t>(i)] = kDigits[(crc >> (28 - 4 * i)) & 0xF];
   return text;
 }
 
