@@ -315,8 +315,8 @@ class EntrySettler {
     // A log line asked for and not written (the log cannot be opened, or there is no work folder
     // for it) or not written whole is told once, after the summary; the renames go on.
     if (batch_.logFlag != 0 && reached &&
-        (!keepLog_ || files_.AppendLine(logPath_, FormatLogLine(entry, renamed, files_.Now())) !=
-                          AppendOutcome::kWritten)) {
+        (!keepLog_ ||
+         AppendToLog(FormatLogLine(entry, renamed, files_.Now())) != AppendOutcome::kWritten)) {
       batch_.logIncomplete = true;
     }
     // A renamed companion gets its line after its photo's, as an entry of its own would.
@@ -325,8 +325,7 @@ class EntrySettler {
       RenameEntry asEntry;
       asEntry.sourcePath = companion.sourcePath;
       asEntry.targetPath = companion.targetPath;
-      if (files_.AppendLine(logPath_, FormatLogLine(asEntry, true, files_.Now())) ==
-          AppendOutcome::kNotWritten) {
+      if (AppendToLog(FormatLogLine(asEntry, true, files_.Now())) == AppendOutcome::kNotWritten) {
         batch_.logIncomplete = true;
       }
     }
@@ -335,8 +334,15 @@ class EntrySettler {
  private:
   RenameBatch& batch_;
   FileSystem& files_;
+  // A line of the rename log, the log kept open from its first line on.
+  AppendOutcome AppendToLog(std::string_view line) {
+    if (!log_) log_ = files_.OpenForAppending(logPath_);
+    return log_->Append(line);
+  }
+
   const bool keepLog_;
   const std::string logPath_;
+  std::unique_ptr<FileSystem::LineAppender> log_;
   std::optional<JournalWriter> journal_;
 };
 
