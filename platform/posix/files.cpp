@@ -388,9 +388,10 @@ struct FileHeadReader::State {
   std::shared_ptr<OpenFolders> folders;  // shared with other readers; none: this reader's own
   std::shared_ptr<OpenFolder> folder;    // the folder of the last file
   int file = -1;
-  bool regular = false;  // the open file is a regular file, whose size is known
-  std::size_t size = 0;  // its size when it was opened
-  std::size_t have = 0;  // bytes read of it so far
+  bool regular = false;        // the open file is a regular file, whose size is known
+  std::size_t size = 0;        // its size when it was opened
+  std::size_t have = 0;        // bytes read of it so far
+  bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
 
   void CloseFile() {
     if (file >= 0) close(file);
@@ -409,6 +410,7 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   State& s = *state_;
   s.CloseFile();
   s.have = 0;
+  s.randomAdvised = false;
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   const std::size_t slash = path.rfind('/');
@@ -445,6 +447,13 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
   while (s.file >= 0 && s.have < end) {
     // A regular file that gave the bytes its size promised has ended: no read to hear it say so.
     if (s.regular && s.have > 0 && s.have >= s.size) break;
+    if (s.regular && !s.randomAdvised) {
+      // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
+      // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
+      // no one reads (on a cold cache four times the bytes that the heads need, in all).
+      posix_fadvise(s.file, 0, 0, POSIX_FADV_RANDOM);
+      s.randomAdvised = true;
+    }
     const ssize_t got = read(s.file, buffer + s.have, end - s.have);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
