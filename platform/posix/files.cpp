@@ -483,11 +483,39 @@ void LockWhole(int fd) {
   }
 }
 
+// Opened to append, and to read its last byte where the file lets us (a file we may only write
+// is appended to without that look).
+int OpenForAppending(const std::string& path) {
+  constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
+  const int fd = OpenRetrying(path.c_str(), O_RDWR | kFlags, 0600);
+  if (fd < 0 && errno != EACCES) return fd;
+  struct stat status {};
+  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
+  // Not a plain file (a pipe opened for reading too would take lines no one reads): as a writer.
+  if (fd >= 0) close(fd);
+  return OpenRetrying(path.c_str(), O_WRONLY | kFlags, 0600);
+}
+
+// Whether a file of `size` bytes ends inside a line (a line cut by a crash or a full disk, or the
+// last line of a file saved by an editor without its line end): the next line must not be glued
+// to it.
+bool EndsInsideALine(int fd, off_t size) {
+  char last = '\n';
+  return size > 0 && pread(fd, &last, 1, size - 1) == 1 && last != '\n';
+}
+
+// The line as it goes into a file that may end inside a line: after a line end of its own kind.
+std::string_view LineAfterCut(std::string_view line, std::string& buffer) {
+  const bool crlf = line.size() >= 2 && line.substr(line.size() - 2) == "\r\n";
+  buffer.assign(crlf ? "\r\n" : "\n");
+  buffer.append(line);
+  return buffer;
+}
+
 }  // namespace
 
 AppendOutcome AppendLine(const std::string& path, std::string_view line) {
-  const FileDescriptor fd(
-      OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600));
+  const FileDescriptor fd(OpenForAppending(path));
   if (fd.get() < 0) return AppendOutcome::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // of the file stays where it is seen here until the line is in. A file system without locks
@@ -497,6 +525,8 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   const SecondStopHeldOff lineKeptWhole;
   struct stat status {};
   const bool regular = fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
+  std::string afterCut;
+  if (regular && EndsInsideALine(fd.get(), status.st_size)) line = LineAfterCut(line, afterCut);
   if (WriteAll(fd.get(), line)) return AppendOutcome::kWritten;
   // A part of the line may be in: cut the file back to where the line began, so the next line
   // never starts glued to half of this one.
@@ -523,6 +553,7 @@ struct LineAppender::State {
       releasedAt;  // when the lock was last let go as held too long
   off_t end = 0;   // where the file ends, as far as this run has written it
   bool regular = false;
+  bool endsInsideALine = false;  // what stood before this run ends inside a line
   bool ending = false;
   std::thread releaser;
 
@@ -569,8 +600,7 @@ AppendOutcome LineAppender::Append(std::string_view line) {
   std::unique_lock<std::mutex> guard(s.mutex);
   for (int tries = 0; tries < 2; ++tries) {
     if (s.fd < 0) {
-      s.fd =
-          OpenRetrying(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+      s.fd = OpenForAppending(path_);
       if (s.fd < 0) return AppendOutcome::kCannotOpen;
     }
     bool lineAlone = false;
@@ -592,6 +622,7 @@ AppendOutcome LineAppender::Append(std::string_view line) {
       s.lockedAt = now;
       s.regular = known && S_ISREG(status.st_mode);
       s.end = known ? status.st_size : 0;
+      s.endsInsideALine = s.regular && EndsInsideALine(s.fd, s.end);
       lineAlone = now - s.releasedAt < State::kTurnGiven;
       if (!lineAlone) {
         if (s.releaser.joinable()) {
@@ -606,8 +637,11 @@ AppendOutcome LineAppender::Append(std::string_view line) {
       }
     }
     const SecondStopHeldOff lineKeptWhole;
+    std::string afterCut;
+    if (s.endsInsideALine) line = LineAfterCut(line, afterCut);
     const bool written = WriteAll(s.fd, line);
     if (written) {
+      s.endsInsideALine = false;
       s.end += static_cast<off_t>(line.size());
     } else if (s.regular) {
       while (ftruncate(s.fd, s.end) != 0 && errno == EINTR) {

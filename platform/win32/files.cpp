@@ -322,10 +322,40 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
   return std::min(s.have, end);
 }
 
+namespace {
+
+// Whether the file's last byte, before `end`, is inside a line (a line cut by a crash or a full
+// disk, or the last line of a file saved by an editor without its line end). Leaves the file's
+// position at `end`.
+bool EndsInsideALine(HANDLE file, LARGE_INTEGER end) {
+  if (end.QuadPart <= 0) return false;
+  OVERLAPPED at{};
+  const uint64_t last = static_cast<uint64_t>(end.QuadPart) - 1;
+  at.Offset = static_cast<DWORD>(last);
+  at.OffsetHigh = static_cast<DWORD>(last >> 32);
+  char byte = '\n';
+  DWORD got = 0;
+  const bool read = ReadFile(file, &byte, 1, &got, &at) && got == 1;
+  SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+  return read && byte != '\n';
+}
+
+}  // namespace
+
 AppendOutcome AppendLine(const std::string& path, std::string_view line) {
-  const FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Opened to read the last byte too, where the file lets us.
+  const std::wstring systemPath = SystemPath(path);
+  const auto open = [&](DWORD access) {
+    return CreateFileW(systemPath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  bool readable = true;
+  HANDLE opened = open(GENERIC_READ | GENERIC_WRITE);
+  if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    readable = false;
+    opened = open(GENERIC_WRITE);
+  }
+  const FileHandle file(opened);
   if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return AppendOutcome::kCannotOpen;
   // Other writers of the log (the window and the terminal at once) take the same lock, so the end
   // seen here stays the end until the line is in.
@@ -333,6 +363,14 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &start, FILE_END)) {
     return AppendOutcome::kNotWritten;
+  }
+  // The line never starts glued to a line cut before it: a line end of its own kind first.
+  std::string afterCut;
+  if (readable && EndsInsideALine(file.get(), start)) {
+    const bool crlf = line.size() >= 2 && line.substr(line.size() - 2) == "\r\n";
+    afterCut.assign(crlf ? "\r\n" : "\n");
+    afterCut.append(line);
+    line = afterCut;
   }
   if (WriteAll(file.get(), line)) return AppendOutcome::kWritten;
   // A part of the line may be in: cut the file back to where the line began, so the next line

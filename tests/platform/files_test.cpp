@@ -192,6 +192,39 @@ TEST(Files, LineAppenderKeepsEachLineWholeAmongOtherWritersAndTheFileItsName) {
   EXPECT_EQ(nowhere.Append("x\n"), AppendOutcome::kCannotOpen);
 }
 
+TEST(Files, ALineNeverStartsGluedToALineCutBefore) {
+  // A line cut by a crash or a full disk, or a last line an editor saved without its line end:
+  // the next line starts on a line of its own, with a line end of its own kind.
+  struct Case {
+    std::string before, line, after;
+  };
+  const std::vector<Case> cases = {
+      {"", "new\n", "new\n"},
+      {"whole\n", "new\n", "whole\nnew\n"},
+      {"cut", "new\n", "cut\nnew\n"},
+      {"whole\r\ncut", "new\r\n", "whole\r\ncut\r\nnew\r\n"},
+      {"cut\r", "new\r\n", "cut\r\r\nnew\r\n"},
+  };
+  TempFolder temp;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string byLine = temp.Join("line" + std::to_string(n) + ".txt");
+    const std::string byRun = temp.Join("run" + std::to_string(n++) + ".txt");
+    if (!c.before.empty()) {
+      WriteFile(byLine, c.before);
+      WriteFile(byRun, c.before);
+    }
+    EXPECT_EQ(AppendLine(byLine, c.line), AppendOutcome::kWritten);
+    EXPECT_EQ(AppendLine(byLine, c.line), AppendOutcome::kWritten);
+    EXPECT_EQ(ReadFile(byLine), c.after + c.line);
+    LineAppender appender(byRun);
+    EXPECT_EQ(appender.Append(c.line), AppendOutcome::kWritten);
+    EXPECT_EQ(appender.Append(c.line), AppendOutcome::kWritten);
+    EXPECT_EQ(ReadFile(byRun), c.after + c.line);
+  }
+}
+
 TEST(Files, LineAppenderLetsAnotherWriterInWhileItsLinesKeepComing) {
   TempFolder temp;
   const std::string path = temp.Join("journal.txt");
