@@ -181,6 +181,35 @@ void AttemptRename(RenameEntry& entry, FileSystem& files, NameStatus& checked,
   }
 }
 
+// Whether the name holds the file, a link not followed.
+bool FileStandsAt(const std::string& path, const FileIdentity& file, FileSystem& files) {
+  const NameStatus status = files.StatusOfName(path);
+  return status.kind == NameKind::kFile && SameFileAsBefore(file, status.identity);
+}
+
+// What became of an entry whose rename an exception (no memory) cut short, as the disk tells it:
+// renamed when its file stands at the planned name and no longer at the old one; a companion
+// renamed when its file stands at its new name. `checked` is what stood at the source when the
+// rename began, when it got as far as looking.
+EntryOutcome OutcomeOnDisk(RenameEntry& entry, const NameStatus& checked, FileSystem& files) {
+  entry.keptAs.clear();
+  for (CompanionRename& companion : entry.companions) {
+    companion.renamed = companion.targetPath == companion.sourcePath ||
+                        FileStandsAt(companion.targetPath, companion.identity, files);
+  }
+  const FileIdentity* file = checked.kind == NameKind::kFile ? &checked.identity
+                             : entry.scannedFile              ? &*entry.scannedFile
+                                                              : nullptr;
+  if (file == nullptr) return EntryOutcome::kFailed;
+  const bool atSource = FileStandsAt(entry.sourcePath, *file, files);
+  if (entry.targetPath == entry.sourcePath) {
+    return atSource ? EntryOutcome::kRenamed : EntryOutcome::kGone;
+  }
+  const bool atTarget = FileStandsAt(entry.targetPath, *file, files);
+  if (atTarget) return atSource ? EntryOutcome::kNameLeftTwice : EntryOutcome::kRenamed;
+  return atSource ? EntryOutcome::kFailed : EntryOutcome::kGone;
+}
+
 std::string_view FolderPart(std::string_view path) {
   return path.substr(0, path.size() - LastComponent(path).size());
 }
@@ -232,7 +261,7 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
   std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, first);
   if (folders.empty()) return;
   checkedOf.resize(entries.size());
-  // An exception in a check or a rename (no memory) counts as a rename that failed.
+  // An exception in a check (no memory) counts as a rename that failed: nothing was moved yet.
   const auto check = [entries, &files, &checkedOf](std::size_t at) {
     RenameEntry& entry = entries[at];
     if (!entry.companions.empty()) return true;  // checked with its companions
@@ -253,7 +282,12 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
       entry.outcome = entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
                                                : RenameGroupChecked(entry, files, &checkedOf[at]);
     } catch (...) {
-      entry.outcome = EntryOutcome::kFailed;
+      // One in a rename may come after the file moved: the disk says what became of it.
+      try {
+        entry.outcome = OutcomeOnDisk(entry, checkedOf[at], files);
+      } catch (...) {
+        entry.outcome = EntryOutcome::kFailed;
+      }
     }
   };
   parallel.emplace(std::move(folders), entries.size(), check, rename, kFoldersRenamedAtOnce);
@@ -361,11 +395,13 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     RenameEntry& entry = entries[i];
     if (stopRequested() && parallel) parallel->Stop();  // nothing starts from here on
     if (parallel && entry.ready) {
-      if (parallel->WaitFor(i, stopRequested, kStopTick) == ParallelRenames::Done::kAttempted) {
-        settler.Journal(entry, checkedOf[i]);  // done before the stop: it gets its line
-      } else {
+      // The records of the renames done meanwhile in other folders are written as they come, so
+      // that a crash leaves few renames without one; their lines wait for their turn.
+      const auto record = [&](std::size_t done) { settler.Journal(entries[done], checkedOf[done]); };
+      if (parallel->WaitFor(i, stopRequested, kStopTick, record) !=
+          ParallelRenames::Done::kAttempted) {
         entry.outcome = EntryOutcome::kStopped;
-      }
+      }  // else done before the stop: recorded, and it gets its line
     } else if (batch.stopped) {
       entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
     } else if (!entry.ready) {
