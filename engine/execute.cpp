@@ -198,8 +198,8 @@ EntryOutcome OutcomeOnDisk(RenameEntry& entry, const NameStatus& checked, FileSy
                         FileStandsAt(companion.targetPath, companion.identity, files);
   }
   const FileIdentity* file = checked.kind == NameKind::kFile ? &checked.identity
-                             : entry.scannedFile              ? &*entry.scannedFile
-                                                              : nullptr;
+                             : entry.scannedFile             ? &*entry.scannedFile
+                                                             : nullptr;
   if (file == nullptr) return EntryOutcome::kFailed;
   const bool atSource = FileStandsAt(entry.sourcePath, *file, files);
   if (entry.targetPath == entry.sourcePath) {
@@ -294,6 +294,20 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
   if (!parallel->running()) parallel.reset();
 }
 
+// Tells the host that renames are under way for as long as it lives.
+class RenamesUnderWay {
+ public:
+  explicit RenamesUnderWay(BatchProgress& progress) : progress_(progress) {
+    progress_.RenamesUnderWay(true);
+  }
+  ~RenamesUnderWay() { progress_.RenamesUnderWay(false); }
+  RenamesUnderWay(const RenamesUnderWay&) = delete;
+  RenamesUnderWay& operator=(const RenamesUnderWay&) = delete;
+
+ private:
+  BatchProgress& progress_;
+};
+
 // The journal records, the counts and the log lines of the entries whose fate is settled, taken
 // in list order.
 class EntrySettler {
@@ -378,6 +392,8 @@ class EntrySettler {
 
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
                     BatchProgress& progress) {
+  // First, so that it ends last: after the other threads' renames, with every record and line.
+  const RenamesUnderWay underWay(progress);
   const std::span<RenameEntry> entries = FilledEntries(batch);
   const auto total = static_cast<int64_t>(entries.size());
   EntrySettler settler(batch, files, workFolder);
@@ -397,7 +413,9 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     if (parallel && entry.ready) {
       // The records of the renames done meanwhile in other folders are written as they come, so
       // that a crash leaves few renames without one; their lines wait for their turn.
-      const auto record = [&](std::size_t done) { settler.Journal(entries[done], checkedOf[done]); };
+      const auto record = [&](std::size_t done) {
+        settler.Journal(entries[done], checkedOf[done]);
+      };
       if (parallel->WaitFor(i, stopRequested, kStopTick, record) !=
           ParallelRenames::Done::kAttempted) {
         entry.outcome = EntryOutcome::kStopped;
