@@ -95,6 +95,9 @@ int Run(const std::vector<std::string>& args) {
   options.inputIsTerminal = tokivo::StandardInputIsTerminal();
   options.errorIsTerminal = tokivo::StandardErrorIsTerminal();
   options.stopRequested = tokivo::StopWasRequested;
+  options.holdSecondStop = [](bool held) {
+    held ? tokivo::HoldSecondStop() : tokivo::ReleaseSecondStop();
+  };
   tokivo::TerminalHost host(options, std::cin, std::cout, std::cerr);
   tokivo::RenameBatch batch;
   batch.suffixMode = line.suffixMode.value_or(start.choices.suffixMode);

@@ -25,6 +25,8 @@ struct TerminalHostOptions {
   bool inputIsTerminal = false;         // otherwise every question is answered no
   bool errorIsTerminal = false;         // otherwise no progress counter
   std::function<bool()> stopRequested;  // Ctrl-C or a termination request came
+  // Holds a second request back while the renames are under way (true), or no longer (false).
+  std::function<void(bool)> holdSecondStop;
 };
 
 class TerminalHost : public BatchHost {
@@ -46,6 +48,9 @@ class TerminalHost : public BatchHost {
   void EndBusy() override { ClearProgress(); }
   void Progress(BatchStage stage, int64_t done, int64_t total) override;
   bool StopRequested() override { return options_.stopRequested && options_.stopRequested(); }
+  void RenamesUnderWay(bool underWay) override {
+    if (options_.holdSecondStop) options_.holdSecondStop(underWay);
+  }
 
  private:
   // Prints the question on stderr and reads the answer: yes only for "y" or "yes".

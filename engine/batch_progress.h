@@ -21,6 +21,11 @@ class BatchProgress {
   // True once the user has asked to stop the batch (Cancel, Ctrl-C): the batch then ends after
   // the entry at hand. Asked between entries; never by default.
   virtual bool StopRequested() { return false; }
+  // The renames begin (true) and end (false). In between, renames may be under way, or done and
+  // not yet in the rename log and the journal, on the batch's thread and on others: a host that
+  // can end the process at once (a second Ctrl-C) lets them end first, a second or so at most.
+  // Nothing by default.
+  virtual void RenamesUnderWay(bool /*underWay*/) {}
 };
 
 }  // namespace tokivo

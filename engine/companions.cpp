@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/checked_rename.h"
 #include "engine/collect.h"
-#include "engine/execute.h"
 #include "platform/name_compare.h"
 #include "platform/path_split.h"
 

@@ -5,15 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/checked_rename.h"
 #include "engine/companions.h"
-#include "engine/date_stamp.h"
 #include "engine/escape.h"
 #include "engine/journal.h"
 #include "engine/parallel_renames.h"
@@ -67,102 +66,6 @@ std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTim
 
 namespace {
 
-// Whether the name, a file, still holds the file the scan read. Where index numbers last, the
-// volume and index say it; where they do not, the volume, size and modification time, and the
-// same bytes at its head as the scan read (a photo swapped for another of the same size and time
-// has other dates in its head).
-bool IsScannedFile(const RenameEntry& entry, const FileIdentity& now, FileSystem& files,
-                   std::vector<char>& window) {
-  const FileIdentity& scanned = *entry.scannedFile;
-  if (!SameFileAsBefore(scanned, now)) {
-    return false;
-  }
-  if (scanned.indexLasts && now.indexLasts) {
-    return true;
-  }
-  // The same bytes as the scan read, however the scan decided how many to read.
-  try {
-    window.resize(kReadWindowBytes);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const std::size_t count = std::min(scanned.contentBytes, window.size());
-  const std::optional<FileHead> head =
-      files.ReadFileHead(entry.sourcePath, window.data(), count, nullptr);
-  return head && head->bytes == scanned.contentBytes &&
-         ContentHash(window.data(), head->bytes) == scanned.contentHash;
-}
-
-// The checks before a rename: what stands at the source (to `checked`), and whether it is still
-// the file the scan read. An outcome when the entry ends there, nothing when the rename goes on.
-std::optional<EntryOutcome> CheckBeforeRename(const RenameEntry& entry, FileSystem& files,
-                                              NameStatus* checked, std::vector<char>& window) {
-  const NameStatus status = files.StatusOfName(entry.sourcePath);
-  if (checked != nullptr) *checked = status;
-  switch (status.kind) {
-    case NameKind::kMissing:
-      return EntryOutcome::kGone;
-    case NameKind::kLink:
-      return EntryOutcome::kLink;  // renamed, it would stand beside its photo and point nowhere
-    default:
-      break;
-  }
-  if (!entry.scannedFile || status.kind == NameKind::kUnreadable ||
-      !IsScannedFile(entry, status.identity, files, window)) {
-    return EntryOutcome::kChanged;
-  }
-  if (entry.undoes &&
-      (status.size != entry.undoes->size || status.modified != entry.undoes->modified)) {
-    return EntryOutcome::kEdited;
-  }
-  if (entry.targetPath == entry.sourcePath) {
-    return EntryOutcome::kRenamed;  // as a rename onto its own name succeeds
-  }
-  return std::nullopt;
-}
-
-// The rename itself, once the checks have passed.
-EntryOutcome RenameAfterCheck(const RenameEntry& entry, FileSystem& files, std::string& keptAs) {
-  switch (files.RenameNoReplace(entry.sourcePath, entry.targetPath, keptAs)) {
-    case RenameOutcome::kRenamed:
-      return EntryOutcome::kRenamed;
-    case RenameOutcome::kNameTaken:
-      return EntryOutcome::kNameTaken;
-    case RenameOutcome::kSourceGone:
-      return EntryOutcome::kGone;
-    case RenameOutcome::kNameLeftTwice:
-      return EntryOutcome::kNameLeftTwice;
-    case RenameOutcome::kChanged:
-      return EntryOutcome::kChanged;
-    case RenameOutcome::kKeptAside:
-      return EntryOutcome::kKeptAside;
-    case RenameOutcome::kFailed:
-      break;
-  }
-  return EntryOutcome::kFailed;
-}
-
-EntryOutcome CheckedRename(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
-                           std::string& keptAs, std::vector<char>& window) {
-  if (const std::optional<EntryOutcome> ended = CheckBeforeRename(entry, files, checked, window)) {
-    return *ended;
-  }
-  return RenameAfterCheck(entry, files, keptAs);
-}
-
-}  // namespace
-
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files, NameStatus* checked,
-                                std::string* keptAs) {
-  std::string aside;
-  std::vector<char> window;
-  const EntryOutcome outcome = CheckedRename(entry, files, checked, aside, window);
-  if (keptAs != nullptr) *keptAs = std::move(aside);
-  return outcome;
-}
-
-namespace {
-
 // Renames slower than this, in the middle of the first few, are taken to wait on the wire (a
 // network share, a slow FUSE mount): the rest of the batch then renames several folders at once.
 // A local disk renames in some tens of microseconds even on a busy machine.
@@ -179,6 +82,35 @@ void AttemptRename(RenameEntry& entry, FileSystem& files, NameStatus& checked,
   } else {
     entry.outcome = RenameGroupChecked(entry, files, &checked);
   }
+}
+
+// Whether the name holds the file, a link not followed.
+bool FileStandsAt(const std::string& path, const FileIdentity& file, FileSystem& files) {
+  const NameStatus status = files.StatusOfName(path);
+  return status.kind == NameKind::kFile && SameFileAsBefore(file, status.identity);
+}
+
+// What became of an entry whose rename an exception (no memory) cut short, as the disk tells it:
+// renamed when its file stands at the planned name and no longer at the old one; a companion
+// renamed when its file stands at its new name. `checked` is what stood at the source when the
+// rename began, when it got as far as looking.
+EntryOutcome OutcomeOnDisk(RenameEntry& entry, const NameStatus& checked, FileSystem& files) {
+  entry.keptAs.clear();
+  for (CompanionRename& companion : entry.companions) {
+    companion.renamed = companion.targetPath == companion.sourcePath ||
+                        FileStandsAt(companion.targetPath, companion.identity, files);
+  }
+  const FileIdentity* file = checked.kind == NameKind::kFile ? &checked.identity
+                             : entry.scannedFile             ? &*entry.scannedFile
+                                                             : nullptr;
+  if (file == nullptr) return EntryOutcome::kFailed;
+  const bool atSource = FileStandsAt(entry.sourcePath, *file, files);
+  if (entry.targetPath == entry.sourcePath) {
+    return atSource ? EntryOutcome::kRenamed : EntryOutcome::kGone;
+  }
+  const bool atTarget = FileStandsAt(entry.targetPath, *file, files);
+  if (atTarget) return atSource ? EntryOutcome::kNameLeftTwice : EntryOutcome::kRenamed;
+  return atSource ? EntryOutcome::kFailed : EntryOutcome::kGone;
 }
 
 std::string_view FolderPart(std::string_view path) {
@@ -232,7 +164,7 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
   std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, first);
   if (folders.empty()) return;
   checkedOf.resize(entries.size());
-  // An exception in a check or a rename (no memory) counts as a rename that failed.
+  // An exception in a check (no memory) counts as a rename that failed: nothing was moved yet.
   const auto check = [entries, &files, &checkedOf](std::size_t at) {
     RenameEntry& entry = entries[at];
     if (!entry.companions.empty()) return true;  // checked with its companions
@@ -253,12 +185,31 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
       entry.outcome = entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
                                                : RenameGroupChecked(entry, files, &checkedOf[at]);
     } catch (...) {
-      entry.outcome = EntryOutcome::kFailed;
+      // One in a rename may come after the file moved: the disk says what became of it.
+      try {
+        entry.outcome = OutcomeOnDisk(entry, checkedOf[at], files);
+      } catch (...) {
+        entry.outcome = EntryOutcome::kFailed;
+      }
     }
   };
   parallel.emplace(std::move(folders), entries.size(), check, rename, kFoldersRenamedAtOnce);
   if (!parallel->running()) parallel.reset();
 }
+
+// Tells the host that renames are under way for as long as it lives.
+class RenamesUnderWay {
+ public:
+  explicit RenamesUnderWay(BatchProgress& progress) : progress_(progress) {
+    progress_.RenamesUnderWay(true);
+  }
+  ~RenamesUnderWay() { progress_.RenamesUnderWay(false); }
+  RenamesUnderWay(const RenamesUnderWay&) = delete;
+  RenamesUnderWay& operator=(const RenamesUnderWay&) = delete;
+
+ private:
+  BatchProgress& progress_;
+};
 
 // The journal records, the counts and the log lines of the entries whose fate is settled, taken
 // in list order.
@@ -350,6 +301,8 @@ class EntrySettler {
 
 void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& workFolder,
                     BatchProgress& progress) {
+  // First, so that it ends last: after the other threads' renames, with every record and line.
+  const RenamesUnderWay underWay(progress);
   const std::span<RenameEntry> entries = FilledEntries(batch);
   const auto total = static_cast<int64_t>(entries.size());
   EntrySettler settler(batch, files, workFolder);
@@ -367,11 +320,15 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     RenameEntry& entry = entries[i];
     if (stopRequested() && parallel) parallel->Stop();  // nothing starts from here on
     if (parallel && entry.ready) {
-      if (parallel->WaitFor(i, stopRequested, kStopTick) == ParallelRenames::Done::kAttempted) {
-        settler.Journal(entry, checkedOf[i]);  // done before the stop: it gets its line
-      } else {
+      // The records of the renames done meanwhile in other folders are written as they come, so
+      // that a crash leaves few renames without one; their lines wait for their turn.
+      const auto record = [&](std::size_t done) {
+        settler.Journal(entries[done], checkedOf[done]);
+      };
+      if (parallel->WaitFor(i, stopRequested, kStopTick, record) !=
+          ParallelRenames::Done::kAttempted) {
         entry.outcome = EntryOutcome::kStopped;
-      }
+      }  // else done before the stop: recorded, and it gets its line
     } else if (batch.stopped) {
       entry.outcome = EntryOutcome::kStopped;  // not reached: no log line
     } else if (!entry.ready) {

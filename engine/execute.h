@@ -18,14 +18,6 @@ inline constexpr const char* kRenameLogName = "renamelog.txt";
 // log's code page (LogNameText).
 std::string FormatLogLine(const RenameEntry& entry, bool renamed, const LocalTime& time);
 
-// Carries out one ready entry's rename after checking that the file at its source path, a link
-// not followed, is still the file the scan read (for an undo: unchanged since its rename); returns
-// the entry's outcome, and what stood at the source path before in `checked` when given. A file
-// that already bears its planned name counts as renamed without a call. `keptAs`, when given, gets
-// the name the rename left the file under besides its old or new one, if any.
-EntryOutcome RenameEntryChecked(const RenameEntry& entry, FileSystem& files,
-                                NameStatus* checked = nullptr, std::string* keptAs = nullptr);
-
 // Renames every ready entry without replacing anything, counts each entry as renamed or not and,
 // with logFlag on, appends a line per entry to the rename log in `workFolder` (logIncomplete when
 // one is not written whole, or there is no work folder). With a work folder, every rename

@@ -1,5 +1,6 @@
 // Renames of several folders at once: a few threads, each taking the next folder not taken and
-// renaming its entries in order, the next entry's checks under way meanwhile.
+// renaming its entries in order, the next entry's checks under way meanwhile, each rename after the
+// record of the one before it.
 #include "engine/parallel_renames.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ ParallelRenames::~ParallelRenames() {
 void ParallelRenames::Stop() {
   const std::lock_guard<std::mutex> lock(mutex_);
   stop_ = true;
+  changed_.notify_all();  // a folder waiting for a record goes on to its end
 }
 
 void ParallelRenames::Run() {
@@ -57,6 +59,11 @@ void ParallelRenames::RenameFolder(const std::vector<std::size_t>& folder,
   };
   for (std::size_t at = 0; at < folder.size(); ++at) {
     const std::size_t i = folder[at];
+    // The folder's rename before this one is recorded first: the lanes never run ahead of the
+    // journal by more than the rename each has under way.
+    if (at > 0) {
+      changed_.wait(lock, [&] { return stop_ || states_[folder[at - 1]] != State::kAttempted; });
+    }
     if (stop_) {
       if (!checksAhead.empty()) waitForChecksAhead();
       states_[i] = State::kNotStarted;
@@ -85,25 +92,49 @@ void ParallelRenames::RenameFolder(const std::vector<std::size_t>& folder,
     if (goesOn) rename_(i);
     lock.lock();
     states_[i] = State::kAttempted;
+    toRecord_.push_back(i);
     changed_.notify_all();
   }
   if (!checksAhead.empty()) waitForChecksAhead();
+  // And the folder's last before the next folder's first.
+  changed_.wait(lock, [&] { return stop_ || states_[folder.back()] != State::kAttempted; });
 }
 
 ParallelRenames::Done ParallelRenames::WaitFor(std::size_t i,
                                                const std::function<bool()>& stopRequested,
-                                               std::chrono::milliseconds tick) {
+                                               std::chrono::milliseconds tick,
+                                               const std::function<void(std::size_t)>& record) {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (states_[i] == State::kQueued) {
-    if (changed_.wait_for(lock, tick, [&] { return states_[i] != State::kQueued; })) break;
-    if (!stop_) {
-      lock.unlock();  // the host's answer may take a while; the renames go on meanwhile
-      const bool stop = stopRequested();
+  auto nextAsk = std::chrono::steady_clock::now() + tick;
+  for (;;) {
+    if (!toRecord_.empty()) {
+      std::vector<std::size_t> attempted;
+      attempted.swap(toRecord_);
+      lock.unlock();  // the renames go on while the records are written
+      for (const std::size_t j : attempted) record(j);
       lock.lock();
-      if (stop) stop_ = true;
+      for (const std::size_t j : attempted) states_[j] = State::kRecorded;
+      changed_.notify_all();
+      continue;
     }
+    if (states_[i] != State::kQueued) break;
+    // Asked by the clock, not by the wake-ups: other folders' renames may wake this thread far
+    // more often than every tick.
+    if (std::chrono::steady_clock::now() >= nextAsk) {
+      if (!stop_) {
+        lock.unlock();  // the host's answer may take a while; the renames go on meanwhile
+        const bool stop = stopRequested();
+        lock.lock();
+        if (stop) stop_ = true;
+        changed_.notify_all();
+      }
+      nextAsk = std::chrono::steady_clock::now() + tick;
+      continue;
+    }
+    changed_.wait_until(lock, nextAsk,
+                        [&] { return states_[i] != State::kQueued || !toRecord_.empty(); });
   }
-  return states_[i] == State::kAttempted ? Done::kAttempted : Done::kNotStarted;
+  return states_[i] == State::kRecorded ? Done::kAttempted : Done::kNotStarted;
 }
 
 }  // namespace tokivo

@@ -4,8 +4,11 @@
 // different folders overlap, as the kernel lets them. Within a folder, the checks of the next
 // entries (a look at the name, the head read again) run while the entry before them is renamed:
 // they only read, and a rename of the folder never touches another entry's source name (a rename
-// onto a name that stands is refused, a private name is a name of its own). The caller takes the
-// outcomes in list order.
+// onto a name that stands is refused, a private name is a name of its own). The caller writes each
+// rename's record as soon as it is done, whatever folder it is in, and a folder's next rename waits
+// for the record of the one before it: a rename done lacks its record only for the moment the
+// caller takes to write it, one per folder under way at most. The caller takes the outcomes
+// themselves in list order.
 #pragma once
 
 #include <chrono>
@@ -47,16 +50,18 @@ class ParallelRenames {
 
   enum class Done { kAttempted, kNotStarted };
   // Waits until entry i (one of the folders') has been attempted, or will never be because of a
-  // stop. Every `tick` while it waits, `stopRequested` is asked; once it says yes, no rename starts
-  // any more. Only the caller's thread calls it.
+  // stop. Meanwhile `record(j)` is called for every entry attempted, in the order they were, each
+  // once: i's own before it returns kAttempted. Every `tick` while it waits, `stopRequested` is
+  // asked; once it says yes, no rename starts any more. Only the caller's thread calls it.
   Done WaitFor(std::size_t i, const std::function<bool()>& stopRequested,
-               std::chrono::milliseconds tick);
+               std::chrono::milliseconds tick, const std::function<void(std::size_t)>& record);
 
   // No rename starts from here on; the ones under way end.
   void Stop();
 
  private:
-  enum class State : uint8_t { kQueued, kAttempted, kNotStarted };
+  // kAttempted: done, its record not yet written; kRecorded: done and recorded.
+  enum class State : uint8_t { kQueued, kAttempted, kRecorded, kNotStarted };
   void Run();
   void RenameFolder(const std::vector<std::size_t>& folder, std::unique_lock<std::mutex>& lock);
 
@@ -65,9 +70,10 @@ class ParallelRenames {
   std::function<void(std::size_t)> rename_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<State> states_;   // under the mutex
-  std::size_t nextFolder_ = 0;  // under the mutex
-  bool stop_ = false;           // under the mutex
+  std::vector<State> states_;          // under the mutex
+  std::vector<std::size_t> toRecord_;  // attempted, not yet recorded, in order; under the mutex
+  std::size_t nextFolder_ = 0;         // under the mutex
+  bool stop_ = false;                  // under the mutex
   std::vector<std::thread> threads_;
 };
 

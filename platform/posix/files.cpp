@@ -241,7 +241,8 @@ RenameOutcome RenameThroughPrivateName(const std::string& from, const std::strin
   if (lstat(from.c_str(), &before) != 0) return ClassifyRenameError(errno, from);
   struct stat taken {};
   if (lstat(to.c_str(), &taken) == 0) return RenameOutcome::kNameTaken;  // nothing moved for it
-  const std::string privateName = PrivateNameBeside(from);
+  // Handed to `keptAs` by a move, which cannot fail, once the file may stand under it.
+  std::string privateName = PrivateNameBeside(from);
   if (privateName.empty()) return RenameOutcome::kFailed;
   const bool indexLasts = IndexLastsOnDevice(before.st_dev, -1, from.c_str());
   if (calls.rename(from.c_str(), privateName.c_str()) != 0) {
@@ -249,7 +250,7 @@ RenameOutcome RenameThroughPrivateName(const std::string& from, const std::strin
   }
   const auto putBack = [&](RenameOutcome result) {
     if (PutBack(privateName, from)) return result;
-    keptAs = privateName;
+    keptAs = std::move(privateName);
     return RenameOutcome::kKeptAside;
   };
   struct stat moved {};
@@ -258,7 +259,7 @@ RenameOutcome RenameThroughPrivateName(const std::string& from, const std::strin
   }
   if (calls.link(privateName.c_str(), to.c_str()) == 0) {
     if (calls.unlink(privateName.c_str()) == 0) return RenameOutcome::kRenamed;
-    keptAs = privateName;  // renamed, and the private name stays too
+    keptAs = std::move(privateName);  // renamed, and the private name stays too
     return RenameOutcome::kNameLeftTwice;
   }
   const int linkError = errno;
@@ -715,7 +716,7 @@ RenameOutcome RenameNoReplace(const std::string& from, const std::string& to, st
   if (!IsFlagRejected(renameError)) return ClassifyRenameError(renameError, from);
   std::string aside;
   const RenameOutcome result = RenameThroughPrivateName(from, to, aside);
-  if (keptAs != nullptr) *keptAs = aside;
+  if (keptAs != nullptr) *keptAs = std::move(aside);
   return result;
 }
 

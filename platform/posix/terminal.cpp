@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,18 +23,42 @@ constexpr int kWakeSignal = SIGURG;
 
 std::atomic<int> stopRequests{0};
 std::atomic<int> appendsInProgress{0};
-std::atomic<bool> exitWhenAppended{false};
+std::atomic<int> secondStopHolds{0};
+std::atomic<bool> exitRequested{false};
+std::atomic<bool> holdsWaitedFor{false};  // the second request's wait for the holds is over
 pthread_t mainThread;
 
+// Ends the program once a second request came and nothing holds it back: never in a log line,
+// and not before the holds are released or waited for long enough.
+void ExitIfFree() {
+  if (exitRequested.load() && appendsInProgress.load() == 0 &&
+      (secondStopHolds.load() == 0 || holdsWaitedFor.load())) {
+    _exit(kInterruptedExit);
+  }
+}
+
 // The first request asks the batch to stop after the entry at hand; a second one, while it stops,
-// ends the program at once (after a log line being written).
+// ends the program at once (after a log line being written, and the holds).
 void OnStopSignal(int) {
   if (stopRequests.fetch_add(1) == 0) {
     pthread_kill(mainThread, kWakeSignal);
     return;
   }
-  exitWhenAppended = true;
-  if (appendsInProgress.load() == 0) _exit(kInterruptedExit);
+  exitRequested = true;
+  ExitIfFree();
+}
+
+// On the stop signals' own thread, once a second request came: the holds get their time, then the
+// program ends (or, in a log line, as the line is done).
+void WaitForTheHolds() {
+  constexpr int kStepMilliseconds = 5;
+  const struct timespec step { 0, kStepMilliseconds * 1000000L };
+  for (int waited = 0; waited < kSecondStopWaitMilliseconds && secondStopHolds.load() != 0;
+       waited += kStepMilliseconds) {
+    nanosleep(&step, nullptr);
+  }
+  holdsWaitedFor = true;
+  ExitIfFree();
 }
 
 void OnWakeSignal(int) {}
@@ -52,7 +77,10 @@ sigset_t StopSignalSet() {
 void* TakeStopSignals(void*) {
   const sigset_t set = StopSignalSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  for (;;) pause();
+  for (;;) {
+    pause();
+    if (exitRequested.load()) WaitForTheHolds();
+  }
   return nullptr;
 }
 
@@ -61,7 +89,13 @@ void* TakeStopSignals(void*) {
 SecondStopHeldOff::SecondStopHeldOff() { appendsInProgress.fetch_add(1); }
 
 SecondStopHeldOff::~SecondStopHeldOff() {
-  if (appendsInProgress.fetch_sub(1) == 1 && exitWhenAppended.load()) _exit(kInterruptedExit);
+  if (appendsInProgress.fetch_sub(1) == 1) ExitIfFree();
+}
+
+void HoldSecondStop() { secondStopHolds.fetch_add(1); }
+
+void ReleaseSecondStop() {
+  if (secondStopHolds.fetch_sub(1) == 1) ExitIfFree();
 }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

@@ -1,7 +1,9 @@
 // Renames on slow storage, several folders at once, on real files in temp folders whose every
-// rename is made to wait as on a share: the outcomes, the log, the journal, the progress and the
-// files end as they end one rename at a time; one folder's renames never overlap; a stop lets
-// nothing start and leaves a line and a record for every rename done.
+// rename is made to wait as on a share: the outcomes, the log, the progress and the files end as
+// they end one rename at a time, and the journal holds the same records, each folder's in the
+// same order; one folder's renames never overlap; the journal never trails the renames by more
+// than one per folder under way; a stop lets nothing start and leaves a line and a record for
+// every rename done; an exception in a rename is told as what it left on disk.
 #include "engine/parallel_renames.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
 #include <regex>
 #include <string>
 #include <thread>
@@ -183,6 +186,19 @@ class SlowRenames : public FaultFileSystem {
 
 constexpr std::chrono::milliseconds kShareWait{3};
 
+// A journal's records (as RunResult holds them) by the folder of their old path, each folder's in
+// file order: the records of renames done at once in several folders come as they are done, a
+// folder's own in list order.
+std::map<std::string, std::vector<std::string>> ByFolder(const std::vector<std::string>& journal) {
+  std::map<std::string, std::vector<std::string>> folders;
+  for (const std::string& record : journal) {
+    const std::size_t start = record.find(' ') + 1;
+    const std::string oldPath = record.substr(start, record.find(' ', start) - start);
+    folders[oldPath.substr(0, oldPath.size() - LastComponent(oldPath).size())].push_back(record);
+  }
+  return folders;
+}
+
 class ParallelRenamesTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& name, FileSystem& files, test_support::RecordingHost& host,
@@ -213,7 +229,7 @@ TEST_F(ParallelRenamesTest, SlowRenamesEndAsOneAtATimeWithFoldersOverlapping) {
 
   EXPECT_EQ(atOnce.outcomes, oneAtATime.outcomes);
   EXPECT_EQ(atOnce.logLines, oneAtATime.logLines);
-  EXPECT_EQ(atOnce.journal, oneAtATime.journal);
+  EXPECT_EQ(ByFolder(atOnce.journal), ByFolder(oneAtATime.journal));
   EXPECT_EQ(atOnce.tree, oneAtATime.tree);
   EXPECT_EQ(atOnce.progress, oneAtATime.progress);
   EXPECT_EQ(atOnce.renamed, oneAtATime.renamed);
@@ -299,10 +315,97 @@ TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenam
   }
   EXPECT_GT(stopped, 0);
   EXPECT_EQ(result.logLines, expectedLines);
-  EXPECT_EQ(result.journal, expectedJournal);
+  EXPECT_EQ(ByFolder(result.journal), ByFolder(expectedJournal));
   // A rename already on its way when the stop was answered may still reach the file system, one
   // per folder under way at most; none starts later.
   EXPECT_LE(share.startedAfterStop(), share.maxAtOnce());
+}
+
+// A crash at any moment leaves few renames without their record: here, at the start of every
+// rename, the renames begun lack at most one record per folder renamed at once (B, C and D, after
+// A's first eight one at a time), though list order takes the folders one after another.
+TEST_F(ParallelRenamesTest, TheJournalTrailsTheRenamesByOnePerFolderUnderWayAtMost) {
+  const std::string work = temp.Join("trail-work");
+  HostFileSystem local;
+  SlowRenames share(kShareWait);
+  int started = 0;
+  std::size_t mostWithoutARecord = 0;
+  std::mutex mutex;
+  const auto wait = share.beforeCall;
+  share.beforeCall = [&](FaultFileSystem::Call call, const std::string& path) {
+    if (call == FaultFileSystem::Call::kRenameNoReplace) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      // The records of renames asked of the file system (not those a check ended: gone, changed).
+      std::size_t recorded = 0;
+      for (const JournalRecord& record : ReadJournal(local, work)) {
+        recorded +=
+            record.outcome != EntryOutcome::kGone && record.outcome != EntryOutcome::kChanged;
+      }
+      mostWithoutARecord = std::max(mostWithoutARecord, ++started - recorded);
+    }
+    wait(call, path);
+  };
+  test_support::RecordingHost host;
+  const RunResult result = Run("trail", share, host);
+  EXPECT_EQ(result.renamed, 29);
+  EXPECT_GE(share.maxAtOnce(), 2) << "folders renamed one after another";
+  EXPECT_LE(mostWithoutARecord, 3u);
+}
+
+// An exception (no memory) in a rename on another thread, before the file system is asked or after
+// it renamed: the entry is told as the disk has it, with its record and line.
+TEST_F(ParallelRenamesTest, AnExceptionInARenameIsToldAsTheDiskHasIt) {
+  struct Row {
+    const char* name;
+    bool afterTheRename;
+    EntryOutcome outcome;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"before", false, EntryOutcome::kFailed, "# Error! /C/IMG_3.jpg"},
+      {"after", true, EntryOutcome::kRenamed, "/C/IMG_3.jpg -> 20090101_000003.jpg"},
+  };
+  // C/IMG_3's rename throws, before or after the file system's.
+  class ThrowingRenames : public SlowRenames {
+   public:
+    explicit ThrowingRenames(bool afterTheRename)
+        : SlowRenames(kShareWait), afterTheRename_(afterTheRename) {}
+    using FileSystem::RenameNoReplace;
+    RenameOutcome RenameNoReplace(const std::string& from, const std::string& to,
+                                  std::string& keptAs) override {
+      const bool chosen = from.ends_with(HostPath("/C/IMG_3.jpg"));
+      if (chosen && !afterTheRename_) throw std::bad_alloc();
+      const RenameOutcome outcome = SlowRenames::RenameNoReplace(from, to, keptAs);
+      if (chosen) throw std::bad_alloc();
+      return outcome;
+    }
+
+   private:
+    const bool afterTheRename_;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ThrowingRenames share(row.afterTheRename);
+    test_support::RecordingHost host;
+    const RunResult result = Run(std::string("throws-") + row.name, share, host);
+    const std::size_t at = static_cast<std::size_t>(
+        std::find_if(plan.begin(), plan.end(),
+                     [](const PlannedFile& file) { return file.source == "C/IMG_3.jpg"; }) -
+        plan.begin());
+    ASSERT_LT(at, plan.size());
+    EXPECT_EQ(result.outcomes[at], row.outcome);
+    const std::string line = HostPath(row.line);
+    EXPECT_EQ(std::count(result.logLines.begin(), result.logLines.end(), line), 1) << line;
+    const std::string record = std::to_string(static_cast<int>(row.outcome)) + " " +
+                               HostPath("/C/IMG_3.jpg /C/20090101_000003.jpg");
+    EXPECT_EQ(std::count(result.journal.begin(), result.journal.end(), record), 1) << record;
+    const bool renamed = row.outcome == EntryOutcome::kRenamed;
+    EXPECT_EQ(
+        std::count(result.tree.begin(), result.tree.end(),
+                   renamed ? "C/20090101_000003.jpg: C/IMG_3.jpg" : "C/IMG_3.jpg: C/IMG_3.jpg"),
+        1);
+    EXPECT_EQ(result.renamed, renamed ? 29 : 28);
+  }
 }
 
 }  // namespace

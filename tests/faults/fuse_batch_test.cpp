@@ -346,6 +346,20 @@ struct SlowShare {
     return records;
   }
 
+  // Journal records (as Journal gives them) by the folder of their old path, each folder's in file
+  // order: renames done at once in several folders are recorded as they are done, a folder's own
+  // in list order.
+  static std::map<std::string, std::vector<std::string>> ByFolder(
+      const std::vector<std::string>& journal) {
+    std::map<std::string, std::vector<std::string>> folders;
+    for (const std::string& record : journal) {
+      const std::size_t start = record.find(' ') + 1;
+      const std::string oldPath = record.substr(start, record.find(' ', start) - start);
+      folders[oldPath.substr(0, oldPath.rfind('/'))].push_back(record);
+    }
+    return folders;
+  }
+
   std::string below;
   std::string mounted;
   std::string work;
@@ -370,8 +384,8 @@ TEST(FuseBatches, ASlowShareRenamesAsALocalDiskDoes) {
   EXPECT_EQ(shareHost.listing, localHost.listing);
   EXPECT_EQ(SlowShare::LogLines(share.work, share.mounted),
             SlowShare::LogLines(temp.Join("local-work"), local));
-  EXPECT_EQ(SlowShare::Journal(share.work, share.mounted),
-            SlowShare::Journal(temp.Join("local-work"), local));
+  EXPECT_EQ(SlowShare::ByFolder(SlowShare::Journal(share.work, share.mounted)),
+            SlowShare::ByFolder(SlowShare::Journal(temp.Join("local-work"), local)));
   EXPECT_EQ(SlowShare::LogLines(share.work, share.mounted).size(), 34u);
   const TreeSnapshot after = test_support::TakeSnapshot(share.below + "/photos");
   EXPECT_EQ(after.byPath, test_support::TakeSnapshot(local + "/photos").byPath);
@@ -415,8 +429,84 @@ TEST(FuseBatches, AStopOnASlowShareKeepsTheLogAndJournalToTheRenamesDone) {
   }
   EXPECT_GT(stopped, 0);
   EXPECT_EQ(lines, expectedLines);
-  EXPECT_EQ(journal, expectedJournal);
+  EXPECT_EQ(SlowShare::ByFolder(journal), SlowShare::ByFolder(expectedJournal));
   test_support::ExpectNothingLostOrChanged(before, after, 34 - stopped);
+}
+
+// Ctrl-C twice in quick succession while a share's folders are renamed at once, the later folders
+// of the list ahead of the first: the second ends tokivo-cli with 130, but only once the renames
+// under way have ended and every rename done has its log line and journal record; no file is left
+// under a private name of the fallback.
+TEST(FuseBatches, ASecondInterruptOnASlowShareLeavesEveryRenameDoneWrittenDown) {
+  TempFolder temp;
+  const std::string below = temp.Join("below");
+  // A day a folder, so that the list takes the folders one after another.
+  constexpr int kPerFolder = 12;
+  for (const char* folder : {"a", "b", "c", "d"}) {
+    for (int i = 0; i < kPerFolder; ++i) {
+      WriteFile(below + "/photos/" + folder + "/" + folder + std::to_string(10 + i) + ".jpg",
+                JpegWithDates({"2009:01:" + std::to_string(18 + (folder[0] - 'a')) +
+                               " 10:22:" + std::to_string(10 + i)}));
+    }
+  }
+  MakeFolders(temp.Join("mnt"));
+  MakeFolders(temp.Join("bin"));
+  const std::string program = temp.Join("bin/tokivo-cli");  // its work folder beside it
+  std::filesystem::copy_file(TOKIVO_CLI_PATH, program);
+  const PassThroughMount mount(below, temp.Join("mnt"), {"--delay-ms", "1"});
+  if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  const TreeSnapshot before = test_support::TakeSnapshot(below + "/photos");
+  const auto renamedOnDisk = [&] {
+    const TreeSnapshot now = test_support::TakeSnapshot(below + "/photos");
+    return std::count_if(now.paths.begin(), now.paths.end(), [](const std::string& path) {
+      return path.find("/2009") != std::string::npos;
+    });
+  };
+  // Once the listing is out and the folders' threads have renamed a few (the first eight renames
+  // go one at a time), the two interrupts.
+  const test_support::ChildSignal interrupts{
+      SIGINT,
+      [&](const std::string& out) {
+        if (std::count(out.begin(), out.end(), '\n') < 4 * kPerFolder) return false;
+        for (int tries = 0; tries < 5000 && renamedOnDisk() < 14; ++tries) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+      },
+      0, 2, 1};
+  const ChildResult result = test_support::RunChild(
+      program, {"--yes", "--log", temp.Join("mnt/photos")}, temp.path(), {}, 30, &interrupts);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitStatus, 130);
+
+  const TreeSnapshot after = test_support::TakeSnapshot(below + "/photos");
+  for (const std::string& path : after.paths) {
+    EXPECT_EQ(path.find("/.tokivo-"), std::string::npos) << "left under a private name: " << path;
+  }
+  const int done = static_cast<int>(renamedOnDisk());
+  EXPECT_GT(done, 8) << "the interrupts came before the folders' threads";
+  EXPECT_LT(done, 4 * kPerFolder) << "the interrupts came after the batch";
+  test_support::ExpectNothingLostOrChanged(before, after, done);
+  // Each rename done: its line in the log, its record in the journal.
+  const std::string mounted = temp.Join("mnt");
+  std::vector<std::string> lines;
+  for (const std::string& line : SlowShare::LogLines(temp.Join("bin/work"), mounted)) {
+    if (line.rfind("# Error!", 0) != 0) lines.push_back(line);
+  }
+  std::vector<std::string> records;
+  for (const std::string& record : SlowShare::Journal(temp.Join("bin/work"), mounted)) {
+    if (record.rfind(std::to_string(static_cast<int>(EntryOutcome::kRenamed)) + " ", 0) == 0) {
+      records.push_back(record);
+    }
+  }
+  EXPECT_EQ(static_cast<int>(lines.size()), done);
+  EXPECT_EQ(static_cast<int>(records.size()), done);
+  for (const std::string& line : lines) {
+    const std::string oldPath = line.substr(0, line.find(" -> "));
+    const std::string newPath =
+        oldPath.substr(0, oldPath.rfind('/') + 1) + line.substr(line.find(" -> ") + 4);
+    EXPECT_EQ(after.paths.count(newPath.substr(std::string("/photos/").size())), 1u) << line;
+  }
 }
 
 TEST(FuseBatches, ConcurrentBatchesWithoutTheNoReplaceFlagLoseNothing) {
