@@ -33,7 +33,7 @@ TEST(FullDisk, AShortWriteIsUndoneToTheLinesStart) {
   const SmallFileSystem small(disk, 64 * 1024);
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   const std::string log = disk + "/renamelog.txt";
-  const std::string earlier(4096 - 40, 'e');
+  const std::string earlier = std::string(4096 - 41, 'e') + "\n";
   WriteFile(log, earlier);
   small.Fill();
 
