@@ -83,9 +83,9 @@ bool BatchConversation::AskOkCancel(const std::string& text) {
   return Box(text, MessageKind::kOkCancel, {});
 }
 
-int BatchConversation::ConfirmListing(const std::vector<std::string>& lines) {
+int BatchConversation::ConfirmListing(const RenameListing& listing) {
   CloseProgressWindow();
-  const bool go = view_.ShowConfirmation(lines);
+  const bool go = view_.ShowConfirmation(listing);
   boxClosedAt_ = view_.NowMs();
   return go ? 1 : 2;
 }

@@ -46,7 +46,8 @@ class BatchView {
   virtual bool ShowBox(const std::string& text, MessageKind kind,
                        const std::vector<std::string>& details) = 0;
   // The confirmation dialog with the rename listing, kept from type-ahead; true for "実行する！".
-  virtual bool ShowConfirmation(const std::vector<std::string>& listing) = 0;
+  // The listing is valid for the call only.
+  virtual bool ShowConfirmation(const RenameListing& listing) = 0;
   // The wait cursor over the program's windows (the arrow while a box asks something).
   virtual void SetBusyCursor(bool busy) = 0;
   // The progress window over the main dialog, which takes no input while it shows; Cancel not
@@ -85,7 +86,7 @@ class BatchConversation final : public BatchHost {
   int32_t ReadLogCheckBox() override { return view_.ReadLogCheckBox(); }
   void BringToFront() override { view_.BringToFront(); }
   bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::vector<std::string>& lines) override;
+  int ConfirmListing(const RenameListing& listing) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
   void ReportWarning(const std::string& text) override;

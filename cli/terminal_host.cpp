@@ -47,11 +47,12 @@ bool TerminalHost::AskOkCancel(const std::string& text) {
   return Ask(HostText(text) + " [y/N]: ");
 }
 
-int TerminalHost::ConfirmListing(const std::vector<std::string>& lines) {
+int TerminalHost::ConfirmListing(const RenameListing& listing) {
   ClearProgress();
-  // "\n" ends a line; on Windows the stream's text mode writes it as CR LF.
-  for (const std::string& line : lines) {
-    out_ << HostNameText(line) << '\n';
+  // "\n" ends a line; on Windows the stream's text mode writes it as CR LF. Each line is written
+  // as it is made.
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    out_ << HostNameText(listing.Line(i)) << '\n';
   }
   out_ << std::flush;
   if (options_.dryRun) {

@@ -40,7 +40,7 @@ class TerminalHost : public BatchHost {
   int32_t ReadLogCheckBox() override { return options_.logFlag; }
   void BringToFront() override {}
   bool AskOkCancel(const std::string& text) override;
-  int ConfirmListing(const std::vector<std::string>& lines) override;
+  int ConfirmListing(const RenameListing& listing) override;
   void Report(const std::string& text) override;
   void ReportError(const std::string& text) override;
   void ReportWarning(const std::string& text) override;

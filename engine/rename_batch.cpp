@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/path_split.h"
 
 namespace tokivo {
 
@@ -105,10 +104,9 @@ void BeginBatch(RenameBatch& batch, BatchHost& host) {
 
 void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
                       const std::string& workFolder) {
-  const std::vector<std::string> listing = BuildRenameListing(batch);
   // A stop that answered the confirmation (Ctrl-C at its question) declines it; after a yes the
   // renames tell the stop themselves, entry by entry, with the summary.
-  if (host.ConfirmListing(listing) != 1) {
+  if (host.ConfirmListing(RenameListing(batch)) != 1) {
     batch.stopped = host.StopRequested();
     ReleaseList(batch);
     return;
@@ -129,24 +127,6 @@ void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
     }
   }
   ReleaseList(batch);
-}
-
-std::vector<std::string> BuildRenameListing(const RenameBatch& batch) {
-  std::vector<std::string> lines;
-  // An option that changes the names is never invisible: it heads the listing.
-  if (!IsDefault(batch.options)) {
-    lines.push_back(kOptionsHeadingText + OptionsSummary(batch.options));
-    lines.emplace_back();
-  }
-  for (const RenameEntry& entry : FilledEntries(batch)) {
-    lines.push_back(EscapeName(FileNameOf(entry.sourcePath)) + " -> " +
-                    EscapeName(FileNameOf(entry.targetPath)));
-    for (const CompanionRename& companion : entry.companions) {
-      lines.push_back("  " + EscapeName(FileNameOf(companion.sourcePath)) + " -> " +
-                      EscapeName(FileNameOf(companion.targetPath)));
-    }
-  }
-  return lines;
 }
 
 }  // namespace tokivo

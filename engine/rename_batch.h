@@ -16,6 +16,7 @@
 #include "engine/execute.h"
 #include "engine/file_system.h"
 #include "engine/rename_list.h"
+#include "engine/rename_listing.h"
 #include "engine/suffix.h"
 
 namespace tokivo {
@@ -45,8 +46,9 @@ class BatchHost : public BatchProgress {
   // An OK/Cancel question; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
   // Shows the rename listing, a line each, for confirmation; 1 means go ahead, anything else
-  // means do not. How the lines are joined is the front-end's business.
-  virtual int ConfirmListing(const std::vector<std::string>& lines) = 0;
+  // means do not. How the lines are joined is the front-end's business; the listing is valid for
+  // the call only.
+  virtual int ConfirmListing(const RenameListing& listing) = 0;
   virtual void Report(const std::string& text) = 0;
   virtual void ReportError(const std::string& text) = 0;
   // A warning after the summary (a box with the warning icon in the window).
@@ -82,12 +84,5 @@ void BeginBatch(RenameBatch& batch, BatchHost& host);
 // "go ahead" the renames, the summary and the notes after it; the list is released.
 void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
                       const std::string& workFolder);
-
-// The rename listing: a line per filled entry, in list order, with the file name and extension of
-// the source, " -> ", and those of the target (nothing for an entry without a planned name),
-// names escaped; each companion of an entry indented by two spaces under it. When an option is
-// on, a heading line that names the options and a blank line come first. The lines carry no line
-// end.
-std::vector<std::string> BuildRenameListing(const RenameBatch& batch);
 
 }  // namespace tokivo

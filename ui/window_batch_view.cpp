@@ -45,10 +45,11 @@ bool WindowBatchView::ShowBox(const std::string& text, MessageKind kind,
          QMessageBox::Ok;
 }
 
-bool WindowBatchView::ShowConfirmation(const std::vector<std::string>& listing) {
+bool WindowBatchView::ShowConfirmation(const RenameListing& listing) {
   std::string text;
-  for (const std::string& line : listing) {
-    text += line + "\n";
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    text += listing.Line(i);
+    text += '\n';
   }
   CRenameConfDlg confirm(owner_);
   confirm.listingText = QFile::decodeName(QByteArray::fromStdString(text));

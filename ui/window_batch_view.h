@@ -31,7 +31,7 @@ class WindowBatchView : public BatchView {
   void BringToFront() override;
   bool ShowBox(const std::string& text, MessageKind kind,
                const std::vector<std::string>& details) override;
-  bool ShowConfirmation(const std::vector<std::string>& listing) override;
+  bool ShowConfirmation(const RenameListing& listing) override;
   void SetBusyCursor(bool busy) override;
   void OpenProgress() override;
   bool ShowProgress(const std::string& text, int64_t done, int64_t total) override;

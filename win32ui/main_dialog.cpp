@@ -347,7 +347,7 @@ bool CTokivoDlg::ShowBox(const std::string& text, MessageKind kind,
   return ShowMessageBox(window_, text, kind, detailsText) == IDOK;
 }
 
-bool CTokivoDlg::ShowConfirmation(const std::vector<std::string>& listing) {
+bool CTokivoDlg::ShowConfirmation(const RenameListing& listing) {
   CRenameConfDlg confirm(window_);
   confirm.listing = listing;
   DiscardPendingInput();

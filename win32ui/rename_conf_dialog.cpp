@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "res/resource.h"
@@ -53,7 +54,7 @@ INT_PTR CRenameConfDlg::DoModal() {
 
 std::wstring CRenameConfDlg::LineText(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= listing.size()) return {};
-  return Wide(listing[static_cast<std::size_t>(index)]);
+  return Wide(listing.Line(static_cast<std::size_t>(index)));
 }
 
 void CRenameConfDlg::CopyLineText(LVITEMW& item) const {
@@ -100,18 +101,22 @@ void CRenameConfDlg::OnInitDialog(HWND window) {
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
 
   // One column as wide as the widest line, so that a long name scrolls sideways, not cut.
+  // Each line is made once for its length; the lines themselves are not kept.
   std::vector<std::size_t> order(listing.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<uint32_t> bytes(listing.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<uint32_t>(listing.Line(i).size());
+  }
   const std::size_t measured = std::min(order.size(), kMeasuredLines);
-  std::partial_sort(
-      order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured), order.end(),
-      [&](std::size_t a, std::size_t b) { return listing[a].size() > listing[b].size(); });
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured),
+                    order.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
   const HDC dc = GetDC(list);
   const HGDIOBJ oldFont =
       SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
   int widest = 0;
   for (std::size_t i = 0; i < measured; ++i) {
-    const std::wstring line = Wide(listing[order[i]]);
+    const std::wstring line = Wide(listing.Line(order[i]));
     SIZE extent{};
     GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
     widest = std::max<int>(widest, extent.cx);

@@ -7,7 +7,8 @@
 #include <commctrl.h>
 
 #include <string>
-#include <vector>
+
+#include "engine/rename_listing.h"
 
 namespace tokivo::win32ui {
 
@@ -17,8 +18,9 @@ class CRenameConfDlg {
   explicit CRenameConfDlg(HWND owner = nullptr) : owner_(owner) {}
 
   // The rename listing, one entry a line, in UTF-8 (names escaped where a name is shown). The list
-  // view asks for the lines it draws, so a listing of any length shows at once.
-  std::vector<std::string> listing;
+  // view asks for the lines it draws, and the listing makes each when asked, so a listing of any
+  // length shows at once.
+  RenameListing listing{std::vector<std::string>()};
 
   // Runs the dialog centred on its owner, with the focus on "実行する！": 1 (IDOK) for
   // "実行する！", 2 (IDCANCEL) for "やめとく", Escape or the close box, -1 when it cannot be made.

@@ -49,7 +49,7 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 double ConfirmationSeconds(const std::vector<std::string>& listing, HWND owner) {
   tokivo::win32ui::CRenameConfDlg confirm(owner);
-  confirm.listing = listing;
+  confirm.listing = tokivo::RenameListing(listing);
   idleAt = {};
   const auto start = Clock::now();
   confirm.DoModal();

@@ -57,9 +57,9 @@ class FakeView : public BatchView {
     calls.push_back(call);
     return kind != MessageKind::kOkCancel || answerQuestion;
   }
-  bool ShowConfirmation(const std::vector<std::string>& listing) override {
+  bool ShowConfirmation(const RenameListing& listing) override {
     std::string call = "confirmation";
-    for (const std::string& line : listing) call += " | " + line;
+    for (std::size_t i = 0; i < listing.size(); ++i) call += " | " + listing.Line(i);
     calls.push_back(call);
     return answerConfirmation;
   }

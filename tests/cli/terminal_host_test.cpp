@@ -49,7 +49,7 @@ TEST(TerminalHostTest, AnswersFromTheTerminal) {
     EXPECT_EQ(yes, row.firstYes);
     if (yes) {
       // The listing comes as lines and goes to a stream that ends lines in "\n".
-      EXPECT_EQ(terminal.host.ConfirmListing({"a.jpg -> b.jpg", "c.jpg -> "}),
+      EXPECT_EQ(terminal.host.ConfirmListing(RenameListing({"a.jpg -> b.jpg", "c.jpg -> "})),
                 row.confirmed ? 1 : 0);
       EXPECT_EQ(terminal.out.str(), "a.jpg -> b.jpg\nc.jpg -> \n");
     }
@@ -65,7 +65,7 @@ TEST(TerminalHostTest, InputThatIsNotATerminalIsNeverRead) {
   options.inputIsTerminal = false;
   Terminal terminal(options, "y\ny\n");
   EXPECT_FALSE(terminal.host.AskOkCancel("本当に実行するのけ？"));
-  EXPECT_EQ(terminal.host.ConfirmListing({"x"}), 0);
+  EXPECT_EQ(terminal.host.ConfirmListing(RenameListing({"x"})), 0);
   EXPECT_TRUE(terminal.host.declined());
   EXPECT_EQ(terminal.in.tellg(), 0);
 }
@@ -75,7 +75,7 @@ TEST(TerminalHostTest, YesAndDryRunAskNothing) {
   yes.yes = true;
   Terminal withYes(yes);
   EXPECT_TRUE(withYes.host.AskOkCancel("本当に実行するのけ？"));
-  EXPECT_EQ(withYes.host.ConfirmListing({"x"}), 1);
+  EXPECT_EQ(withYes.host.ConfirmListing(RenameListing({"x"})), 1);
   EXPECT_EQ(withYes.err.str(), "");
 
   TerminalHostOptions dryRun;
@@ -83,7 +83,7 @@ TEST(TerminalHostTest, YesAndDryRunAskNothing) {
   dryRun.yes = true;
   Terminal withDryRun(dryRun);
   EXPECT_TRUE(withDryRun.host.AskOkCancel("本当に実行するのけ？"));
-  EXPECT_EQ(withDryRun.host.ConfirmListing({"x"}), 0);  // stops after the listing
+  EXPECT_EQ(withDryRun.host.ConfirmListing(RenameListing({"x"})), 0);  // stops after the listing
   EXPECT_EQ(withDryRun.out.str(), "x\n");
   EXPECT_EQ(withDryRun.err.str(), "");
   EXPECT_FALSE(withDryRun.host.declined());
@@ -124,7 +124,7 @@ TEST(TerminalHostTest, ProgressCounterOnlyOnATerminalPastTheThreshold) {
     for (int64_t i = 1; i <= row.files; ++i) {
       terminal.host.Progress(BatchStage::kScan, i, row.files);
     }
-    terminal.host.ConfirmListing({});
+    terminal.host.ConfirmListing(RenameListing(std::vector<std::string>()));
     const std::string err = terminal.err.str();
     EXPECT_EQ(err.find("collecting " + std::to_string(row.files)) != std::string::npos, row.shown);
     const std::string lastScan =

@@ -21,6 +21,12 @@
 namespace tokivo {
 namespace {
 
+std::vector<std::string> LinesOf(const RenameListing& listing) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < listing.size(); ++i) lines.push_back(listing.Line(i));
+  return lines;
+}
+
 using test_support::FileExists;
 using test_support::HostLines;
 using test_support::HostPath;
@@ -90,16 +96,16 @@ TEST(RenameListingTest, ShowsFileNamesOnlyAndEveryEntry) {
   entries[1].ready = true;
   entries[1].targetPath = "/b/20090118_102223_a.JPG";
   entries[3].targetPath = "/never/listed.jpg";  // the blank end entry
-  EXPECT_EQ(BuildRenameListing(batch), (std::vector<std::string>{
-                                           "IMG_1.JPG -> 20090118_102223.JPG",
-                                           "IMG_1.JPG -> 20090118_102223_a.JPG",
-                                           "nodate.jpg -> ",
-                                       }));
+  EXPECT_EQ(LinesOf(RenameListing(batch)), (std::vector<std::string>{
+                                               "IMG_1.JPG -> 20090118_102223.JPG",
+                                               "IMG_1.JPG -> 20090118_102223_a.JPG",
+                                               "nodate.jpg -> ",
+                                           }));
 
   RenameBatch empty;
-  EXPECT_TRUE(BuildRenameListing(empty).empty());
+  EXPECT_EQ(RenameListing(empty).size(), 0u);
   StartList(empty);
-  EXPECT_TRUE(BuildRenameListing(empty).empty());
+  EXPECT_EQ(RenameListing(empty).size(), 0u);
 }
 
 // Real files and a work folder for one batch.

@@ -17,11 +17,11 @@ bool RecordingHost::AskOkCancel(const std::string& text) {
   return proceed;
 }
 
-int RecordingHost::ConfirmListing(const std::vector<std::string>& lines) {
+int RecordingHost::ConfirmListing(const RenameListing& shown) {
   // Written down as the lines, each ended by "\n".
   std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\n";
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    text += shown.Line(i) + "\n";
   }
   calls.push_back("ConfirmListing " + text);
   listing = text;

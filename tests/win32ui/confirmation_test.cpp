@@ -39,7 +39,7 @@ class OpenConfirmation {
     thread_ = std::thread([this, listing = std::move(listing)]() mutable {
       threadId_ = GetCurrentThreadId();
       win32ui::CRenameConfDlg confirm;
-      confirm.listing = std::move(listing);
+      confirm.listing = RenameListing(std::move(listing));
       result_ = confirm.DoModal();
     });
     WaitUntil(

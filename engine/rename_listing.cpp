@@ -1,0 +1,64 @@
+// The rename listing: each line made from the list when asked for.
+#include "engine/rename_listing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/escape.h"
+#include "engine/photo_options.h"
+#include "platform/path_split.h"
+
+namespace tokivo {
+
+namespace {
+
+std::string ArrowLine(const char* indent, const std::string& source, const std::string& target) {
+  return indent + EscapeName(FileNameOf(source)) + " -> " + EscapeName(FileNameOf(target));
+}
+
+}  // namespace
+
+RenameListing::RenameListing(const RenameBatch& batch) : batch_(&batch) {
+  // An option that changes the names is never invisible: it heads the listing.
+  if (!IsDefault(batch.options)) headingLines_ = 2;
+  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  const bool anyCompanions = std::any_of(
+      entries.begin(), entries.end(), [](const auto& entry) { return !entry.companions.empty(); });
+  std::size_t lines = entries.size();
+  if (anyCompanions) {
+    firstLineOf_.reserve(entries.size() + 1);
+    lines = 0;
+    for (const RenameEntry& entry : entries) {
+      firstLineOf_.push_back(lines);
+      lines += 1 + entry.companions.size();
+    }
+    firstLineOf_.push_back(lines);
+  }
+  size_ = headingLines_ + lines;
+}
+
+RenameListing::RenameListing(std::vector<std::string> lines)
+    : lines_(std::move(lines)), size_(lines_.size()) {}
+
+std::string RenameListing::Line(std::size_t index) const {
+  if (index >= size_) return std::string();
+  if (batch_ == nullptr) return lines_[index];
+  if (index < headingLines_) {
+    return index == 0 ? kOptionsHeadingText + OptionsSummary(batch_->options) : std::string();
+  }
+  const std::size_t line = index - headingLines_;
+  const std::span<const RenameEntry> entries = FilledEntries(*batch_);
+  if (firstLineOf_.empty()) {
+    return ArrowLine("", entries[line].sourcePath, entries[line].targetPath);
+  }
+  // The entry whose lines hold this one: the last whose first line is not past it.
+  const auto after = std::upper_bound(firstLineOf_.begin(), firstLineOf_.end(), line);
+  const auto entryIndex = static_cast<std::size_t>(after - firstLineOf_.begin()) - 1;
+  const RenameEntry& entry = entries[entryIndex];
+  const std::size_t within = line - firstLineOf_[entryIndex];
+  if (within == 0) return ArrowLine("", entry.sourcePath, entry.targetPath);
+  const CompanionRename& companion = entry.companions[within - 1];
+  return ArrowLine("  ", companion.sourcePath, companion.targetPath);
+}
+
+}  // namespace tokivo
