@@ -71,14 +71,13 @@ RenameBatch LargeBatch(int32_t suffixMode) {
                "/photos/card" + std::to_string(i % 4) + "/IMG_" + std::to_string(i) + ".JPG");
   }
   for (int i = 0; i < kEntries; ++i) {
-    RenameEntry& entry = batch.list->entries[static_cast<std::size_t>(i)];
     if (i % 50 == 0) continue;  // a few without a date
     const int second = static_cast<int>(random() % 20000);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "2009%02d%02d_%02d%02d%02d", 1 + second % 12,
                   1 + second % 28, second / 3600 % 24, second / 60 % 60, second % 60);
-    entry.targetPath = "/photos/card" + std::to_string(i % 4) + "/" + stamp + ".JPG";
-    entry.ready = true;
+    batch.list->SetPlan(static_cast<std::size_t>(i), std::nullopt,
+                        "/photos/card" + std::to_string(i % 4) + "/" + stamp + ".JPG");
   }
   return batch;
 }
@@ -91,7 +90,7 @@ void BM_SortAndSuffix100k(benchmark::State& state) {
     state.ResumeTiming();
     SortByTarget(batch);
     ApplySameTimeSuffixes(batch);
-    benchmark::DoNotOptimize(batch.list->entries.data());
+    benchmark::DoNotOptimize(batch.list->size());
   }
 }
 BENCHMARK(BM_SortAndSuffix100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -73,14 +73,18 @@ bool IsCompanionExtension(std::string_view extension) {
 }
 
 void PlanCompanions(RenameBatch& batch, FileSystem& files) {
-  const std::span<RenameEntry> entries = FilledEntries(batch);
+  const std::size_t count = FilledCount(batch);
+  if (count == 0) return;
+  RenameList& list = *batch.list;
   std::map<std::string, FolderPhotos> folders;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i].companions.clear();
-    if (entries[i].ready) {
-      folders[ListingFolder(SplitPath(entries[i].sourcePath))].entries.push_back(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    list.SetCompanions(i, {});
+    if (list.Ready(i)) {
+      folders[ListingFolder(SplitPath(list.SourcePath(i)))].entries.push_back(i);
     }
   }
+  // The companions found, by entry; few entries have any.
+  std::map<std::size_t, std::vector<CompanionRename>> companionsOf;
   for (const auto& [folder, photos] : folders) {
     // Every name of the folder, once: the photos among them decide which companion is whose.
     std::vector<std::string> names;
@@ -99,7 +103,7 @@ void PlanCompanions(RenameBatch& batch, FileSystem& files) {
     }
     std::unordered_map<std::string, std::size_t> entryByName;
     for (const std::size_t i : photos.entries) {
-      entryByName.emplace(NameCompareKey(LastComponent(entries[i].sourcePath)), i);
+      entryByName.emplace(NameCompareKey(LastComponent(list.SourcePath(i))), i);
     }
     for (const std::string& name : names) {
       const NameSplit split = SplitName(name);
@@ -123,28 +127,29 @@ void PlanCompanions(RenameBatch& batch, FileSystem& files) {
       if (owner == entryByName.end()) {
         continue;  // no photo of the batch, or more than one photo, has this name
       }
-      RenameEntry& photo = entries[owner->second];
-      const PathParts photoParts = SplitPath(photo.sourcePath);
+      const std::size_t photo = owner->second;
+      const PathParts photoParts = SplitPath(list.SourcePath(photo));
       const std::string sourcePath = photoParts.drive + photoParts.folder + name;
       const NameStatus status = files.StatusOfName(sourcePath);
       if (status.kind != NameKind::kFile) {
         continue;  // a link, or gone since the listing: never followed or moved
       }
-      const PathParts target = SplitPath(photo.targetPath);
+      const PathParts target = SplitPath(list.TargetPath(photo));
       std::string targetPath = target.drive + target.folder + target.baseName;
       if (wholeName) {
         targetPath += target.extension;
       }
       targetPath += split.extension;
-      photo.companions.push_back(
+      companionsOf[photo].push_back(
           CompanionRename{sourcePath, targetPath, status.identity, false, {}, std::nullopt});
     }
   }
-  for (RenameEntry& entry : entries) {
-    std::sort(entry.companions.begin(), entry.companions.end(),
+  for (auto& [photo, companions] : companionsOf) {
+    std::sort(companions.begin(), companions.end(),
               [](const CompanionRename& a, const CompanionRename& b) {
                 return a.sourcePath < b.sourcePath;
               });
+    list.SetCompanions(photo, std::move(companions));
   }
 }
 

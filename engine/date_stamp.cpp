@@ -87,17 +87,28 @@ std::optional<DateStamp> DateInHead(const char* bytes, std::size_t count,
 
 namespace {
 
+// The target planned from what was found in a head; nothing when no name can be planned.
+std::optional<std::string> PlannedTarget(const std::string& sourcePath,
+                                         const HeadFindings& findings) {
+  if (!findings.file || !findings.date) return std::nullopt;
+  std::string target = PlanTargetPath(sourcePath, *findings.date);
+  if (target.empty()) return std::nullopt;
+  return target;
+}
+
 // Sets ready and targetPath from what was found in the entry's head, or leaves it not ready.
 void PlanFromFindings(RenameEntry& entry, const HeadFindings& findings) {
   entry.ready = false;
   entry.scannedFile = findings.file;
-  if (findings.file && findings.date) {
-    std::string target = PlanTargetPath(entry.sourcePath, *findings.date);
-    if (!target.empty()) {
-      entry.targetPath = std::move(target);
-      entry.ready = true;
-    }
+  if (std::optional<std::string> target = PlannedTarget(entry.sourcePath, findings)) {
+    entry.targetPath = std::move(*target);
+    entry.ready = true;
   }
+}
+
+void PlanFromFindings(RenameList& list, std::size_t i, const HeadFindings& findings) {
+  const std::optional<std::string> target = PlannedTarget(list.SourcePath(i), findings);
+  list.SetPlan(i, findings.file, target ? std::optional<std::string_view>(*target) : std::nullopt);
 }
 
 }  // namespace
@@ -117,11 +128,11 @@ EnoughBytes EnoughBytesFor(const PhotoOptions& options) {
 }
 
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress) {
-  const std::span<RenameEntry> entries = FilledEntries(batch);
-  const std::size_t total = entries.size();
+  const std::size_t total = FilledCount(batch);
   if (total == 0 || progress.StopRequested()) {
     return;  // no reader is started for nothing
   }
+  RenameList& list = *batch.list;
   const PhotoOptions options = batch.options;
   const FindDate findDate = [options](const char* bytes, std::size_t count) {
     return DateInHead(bytes, count, options);
@@ -133,8 +144,7 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   // into one window; without even that window, no file can be read.
   std::optional<HeadReadAhead> readAhead;
   try {
-    readAhead.emplace(files, std::span<const RenameEntry>(entries), kReadsInFlight, enough,
-                      findDate);
+    readAhead.emplace(files, list, total, kReadsInFlight, enough, findDate);
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error&) {
   }
@@ -165,8 +175,8 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
       if (progress.StopRequested()) {
         return;
       }
-      run.assign(1, reader ? FindingsOfHead(ReadFileHead(*reader, entries[i].sourcePath,
-                                                         window.data(), window.size(), enough),
+      run.assign(1, reader ? FindingsOfHead(ReadFileHead(*reader, list.SourcePath(i), window.data(),
+                                                         window.size(), enough),
                                             window.data(), findDate)
                            : HeadFindings{});
     }
@@ -177,7 +187,7 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
       if (findings.error) {
         std::rethrow_exception(findings.error);
       }
-      PlanFromFindings(entries[i], findings);
+      PlanFromFindings(list, i, findings);
       ++i;
       progress.Progress(BatchStage::kScan, static_cast<int64_t>(i), static_cast<int64_t>(total));
     }

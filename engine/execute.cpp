@@ -129,20 +129,21 @@ std::string_view FolderOfRenames(const RenameEntry& entry) {
   return folder;
 }
 
-// The ready entries from `first` on, by folder, each folder's in list order and the folders in the
-// order the list first reaches them; none when an entry renames across folders or when they all
-// stand in one folder (nothing would overlap).
-std::vector<std::vector<std::size_t>> ReadyEntriesByFolder(std::span<const RenameEntry> entries,
+// The ready entries of `rest` (the list's entries from `first` on), by folder, each folder's in
+// list order and the folders in the order the list first reaches them, as indices of the list;
+// none when an entry renames across folders or when they all stand in one folder (nothing would
+// overlap).
+std::vector<std::vector<std::size_t>> ReadyEntriesByFolder(std::span<const RenameEntry> rest,
                                                            std::size_t first) {
   std::vector<std::vector<std::size_t>> folders;
   std::map<std::string_view, std::size_t> laneOf;
-  for (std::size_t i = first; i < entries.size(); ++i) {
-    if (!entries[i].ready) continue;
-    const std::string_view folder = FolderOfRenames(entries[i]);
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    if (!rest[k].ready) continue;
+    const std::string_view folder = FolderOfRenames(rest[k]);
     if (folder.empty()) return {};
     const auto [at, added] = laneOf.try_emplace(folder, folders.size());
     if (added) folders.emplace_back();
-    folders[at->second].push_back(i);
+    folders[at->second].push_back(first + k);
   }
   if (folders.size() < 2) return {};
   return folders;
@@ -155,18 +156,26 @@ std::chrono::steady_clock::duration MiddleOf(
   return times[times.size() / 2];
 }
 
-// Starts the renames of the ready entries from `first` on by folder, several folders at once,
-// where they stand in more than one folder and a thread can be had; `parallel` is left empty
-// otherwise. Each entry's checks may run while the entry before it in its folder is renamed;
-// what stood at its source goes to `checkedOf`.
-void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEntry> entries,
-                    std::size_t first, FileSystem& files, std::vector<NameStatus>& checkedOf) {
-  std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(entries, first);
-  if (folders.empty()) return;
-  checkedOf.resize(entries.size());
+// Starts the renames of the ready entries from `first` on (of `count`) by folder, several folders
+// at once, where they stand in more than one folder and a thread can be had; `parallel` is left
+// empty otherwise. The threads work on copies of those entries, `rest` (entry `first` + k is
+// rest[k]), and never touch the list. Each entry's checks may run while the entry before it in its
+// folder is renamed; what stood at its source goes to `checkedOf`.
+void RenameByFolder(std::optional<ParallelRenames>& parallel, std::vector<RenameEntry>& rest,
+                    const RenameList& list, std::size_t first, std::size_t count, FileSystem& files,
+                    std::vector<NameStatus>& checkedOf) {
+  rest.reserve(count - first);
+  for (std::size_t i = first; i < count; ++i) rest.push_back(list.Entry(i));
+  std::vector<std::vector<std::size_t>> folders = ReadyEntriesByFolder(rest, first);
+  if (folders.empty()) {
+    std::vector<RenameEntry>().swap(rest);
+    return;
+  }
+  checkedOf.resize(count);
+  const std::span<RenameEntry> entries(rest);
   // An exception in a check (no memory) counts as a rename that failed: nothing was moved yet.
-  const auto check = [entries, &files, &checkedOf](std::size_t at) {
-    RenameEntry& entry = entries[at];
+  const auto check = [entries, first, &files, &checkedOf](std::size_t at) {
+    RenameEntry& entry = entries[at - first];
     if (!entry.companions.empty()) return true;  // checked with its companions
     std::vector<char> window;
     try {
@@ -179,8 +188,8 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
       return false;
     }
   };
-  const auto rename = [entries, &files, &checkedOf](std::size_t at) {
-    RenameEntry& entry = entries[at];
+  const auto rename = [entries, first, &files, &checkedOf](std::size_t at) {
+    RenameEntry& entry = entries[at - first];
     try {
       entry.outcome = entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
                                                : RenameGroupChecked(entry, files, &checkedOf[at]);
@@ -193,8 +202,11 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::span<RenameEn
       }
     }
   };
-  parallel.emplace(std::move(folders), entries.size(), check, rename, kFoldersRenamedAtOnce);
-  if (!parallel->running()) parallel.reset();
+  parallel.emplace(std::move(folders), count, check, rename, kFoldersRenamedAtOnce);
+  if (!parallel->running()) {
+    parallel.reset();
+    std::vector<RenameEntry>().swap(rest);
+  }
 }
 
 // Tells the host that renames are under way for as long as it lives.
@@ -303,8 +315,8 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
                     BatchProgress& progress) {
   // First, so that it ends last: after the other threads' renames, with every record and line.
   const RenamesUnderWay underWay(progress);
-  const std::span<RenameEntry> entries = FilledEntries(batch);
-  const auto total = static_cast<int64_t>(entries.size());
+  const std::size_t count = FilledCount(batch);
+  const auto total = static_cast<int64_t>(count);
   EntrySettler settler(batch, files, workFolder);
   std::vector<char> window;  // for the heads read again where index numbers do not last
   // The first few renames are timed; where they wait on slow storage, the rest are done by
@@ -312,18 +324,25 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
   std::vector<std::chrono::steady_clock::duration> timed;
   std::vector<NameStatus> checkedOf;  // of the entries renamed on those threads
   std::optional<ParallelRenames> parallel;
+  // The copies of the entries from `restFrom` on that those threads work on; the list holds the
+  // rest of the batch in its small form, and each entry is copied out for its turn.
+  std::vector<RenameEntry> rest;
+  std::size_t restFrom = count;
   const auto stopRequested = [&] {
     if (!batch.stopped && progress.StopRequested()) batch.stopped = true;
     return batch.stopped;
   };
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    RenameEntry& entry = entries[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    RenameList& list = *batch.list;
+    RenameEntry own;
+    if (rest.empty() || i < restFrom) own = list.Entry(i);
+    RenameEntry& entry = rest.empty() || i < restFrom ? own : rest[i - restFrom];
     if (stopRequested() && parallel) parallel->Stop();  // nothing starts from here on
     if (parallel && entry.ready) {
       // The records of the renames done meanwhile in other folders are written as they come, so
       // that a crash leaves few renames without one; their lines wait for their turn.
       const auto record = [&](std::size_t done) {
-        settler.Journal(entries[done], checkedOf[done]);
+        settler.Journal(rest[done - restFrom], checkedOf[done]);
       };
       if (parallel->WaitFor(i, stopRequested, kStopTick, record) !=
           ParallelRenames::Done::kAttempted) {
@@ -340,12 +359,14 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       if (timed.size() < kTimedRenames) {
         timed.push_back(std::chrono::steady_clock::now() - started);
         if (timed.size() == kTimedRenames && MiddleOf(timed) > kSlowRename) {
-          RenameByFolder(parallel, entries, i + 1, files, checkedOf);
+          RenameByFolder(parallel, rest, list, i + 1, count, files, checkedOf);
+          if (!rest.empty()) restFrom = i + 1;
         }
       }
       settler.Journal(entry, checked);
     }
     settler.CountAndLog(entry);
+    list.Store(i, entry);
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }
 }

@@ -43,19 +43,20 @@ HeadFindings FindingsOfHead(const std::optional<FileHead>& head, const char* win
   return findings;
 }
 
-HeadReadAhead::Shared::Shared(FileSystem& files, std::span<const RenameEntry> entries,
+HeadReadAhead::Shared::Shared(FileSystem& files, const RenameList& list, std::size_t count,
                               EnoughBytes enough, FindDate findDate)
     : files(files),
       enough(enough),
       findDate(std::move(findDate)),
-      entries(entries),
-      findings(std::clamp<std::size_t>(entries.size(), 1, kFindingsAhead)),
+      list(&list),
+      count(count),
+      findings(std::clamp<std::size_t>(count, 1, kFindingsAhead)),
       ready(findings.size(), 0) {}
 
-HeadReadAhead::HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries,
+HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count,
                              std::size_t inFlight, EnoughBytes enough, FindDate findDate)
-    : shared_(std::make_shared<Shared>(files, entries, enough, std::move(findDate))) {
-  const std::size_t readers = std::min(std::max<std::size_t>(inFlight, 1), entries.size());
+    : shared_(std::make_shared<Shared>(files, list, count, enough, std::move(findDate))) {
+  const std::size_t readers = std::min(std::max<std::size_t>(inFlight, 1), count);
   readers_.reserve(readers);
   for (std::size_t r = 0; r < readers; ++r) {
     try {
@@ -94,7 +95,7 @@ HeadReadAhead::~HeadReadAhead() {
     // may be in a read that takes long or never returns: after a short while the readers are left
     // to end on their own.
     const auto allEnded = [this] { return shared_->running == 0; };
-    if (shared_->taken == shared_->entries.size()) {
+    if (shared_->taken == shared_->count) {
       shared_->ended.wait(lock, allEnded);
       ended = true;
     } else {
@@ -130,21 +131,21 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
       s.ready[i % places] = 1;
     }
     if (s.scanWaiting && first <= s.taken && s.taken < end) s.findingsCame.notify_one();
-    while (!s.stopped && s.nextToRead < s.entries.size() && s.nextToRead >= s.taken + places) {
+    while (!s.stopped && s.nextToRead < s.count && s.nextToRead >= s.taken + places) {
       ++s.readersWaiting;
       s.roomMade.wait(lock);
       --s.readersWaiting;
     }
-    if (s.stopped || s.nextToRead >= s.entries.size()) break;
+    if (s.stopped || s.nextToRead >= s.count) break;
     first = s.nextToRead;
-    end = std::min({first + kEntriesPerClaim, s.entries.size(), s.taken + places});
+    end = std::min({first + kEntriesPerClaim, s.count, s.taken + places});
     s.nextToRead = end;
     // The paths are copied while the batch is sure to be there: after a stop it may be gone.
     try {
       claimError = nullptr;
       paths.resize(end - first);
       found.resize(end - first);
-      for (std::size_t i = first; i < end; ++i) paths[i - first] = s.entries[i].sourcePath;
+      for (std::size_t i = first; i < end; ++i) paths[i - first] = s.list->SourcePath(i);
     } catch (...) {
       claimError = std::current_exception();
     }
@@ -184,7 +185,7 @@ bool HeadReadAhead::TakeRun(std::vector<HeadFindings>& run,
                             const std::function<bool()>& whileWaiting) {
   Shared& s = *shared_;
   run.clear();
-  if (s.taken >= s.entries.size()) return false;
+  if (s.taken >= s.count) return false;
   run.reserve(s.findings.size());
   std::unique_lock<std::mutex> lock(s.mutex);
   const std::size_t places = s.findings.size();
@@ -206,7 +207,7 @@ bool HeadReadAhead::TakeRun(std::vector<HeadFindings>& run,
     run.push_back(std::move(s.findings[place]));
     s.ready[place] = 0;
     ++s.taken;
-  } while (s.taken < s.entries.size() && s.ready[s.taken % places]);
+  } while (s.taken < s.count && s.ready[s.taken % places]);
   if (s.readersWaiting > 0) s.roomMade.notify_all();
   return true;
 }

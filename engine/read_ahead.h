@@ -55,8 +55,9 @@ class HeadReadAhead {
   // once; a read may end early once `enough` says so. Throws std::bad_alloc or std::system_error
   // when not even one reader can be had. `files` must outlive every reader, also the ones a stop
   // leaves behind (see the destructor): the host's file system lives as long as the program. The
-  // entries' source paths must not change until the read-ahead ends.
-  HeadReadAhead(FileSystem& files, std::span<const RenameEntry> entries, std::size_t inFlight,
+  // first `count` entries of the list are read; their source paths must not change, nor entries
+  // be added, until the read-ahead ends (their targets may be planned meanwhile).
+  HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count, std::size_t inFlight,
                 EnoughBytes enough, FindDate findDate);
   // Stops the readers. After a stop, a reader whose read has not ended after a short while (a
   // failing card, a dead share) is left to finish on its own: its findings are thrown away, and it
@@ -77,15 +78,16 @@ class HeadReadAhead {
  private:
   // What the readers work on, shared with them: a reader left behind by a stop keeps it alive.
   struct Shared {
-    Shared(FileSystem& files, std::span<const RenameEntry> entries, EnoughBytes enough,
+    Shared(FileSystem& files, const RenameList& list, std::size_t count, EnoughBytes enough,
            FindDate findDate);
     FileSystem& files;
     const EnoughBytes enough;
     const FindDate findDate;
     std::mutex mutex;
     // Under the mutex:
-    std::span<const RenameEntry> entries;  // read by readers only while not stopped
-    std::vector<HeadFindings> findings;    // entry i's in findings[i % size], once ready[i % size]
+    const RenameList* list;  // read by readers only while not stopped
+    const std::size_t count;
+    std::vector<HeadFindings> findings;  // entry i's in findings[i % size], once ready[i % size]
     std::vector<char> ready;
     std::size_t nextToRead = 0;
     std::size_t taken = 0;  // by the scan

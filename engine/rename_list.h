@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/file_system.h"
@@ -51,7 +52,9 @@ struct CompanionRename {
   std::optional<UndoneRename> undoes;  // only in an undo
 };
 
-// One file of a batch.
+// One file of a batch, as the steps that check and rename it work on it: a copy of an entry of the
+// list (RenameList::Entry), written back when it changed (RenameList::Store), or an entry of its
+// own (a companion's rename, a test's).
 struct RenameEntry {
   bool ready = false;                       // a planned rename is in targetPath
   std::string sourcePath;                   // full path as collected (at most 1023 bytes)
@@ -64,19 +67,116 @@ struct RenameEntry {
   std::string keptAs;  // a name of the rename's own that the file was left under, if any
 };
 
+// The entries of one batch, kept small, as a batch may hold a million: every folder once, the file
+// names of the sources in one buffer and those of the targets in another, the file identity in a
+// few numbers, and what few entries have (an undo's record, companions, a name kept aside) in a
+// side table. Paths are split at their last separator, so that folder and name give the path back
+// byte for byte whatever it holds.
+//
+// While a scan runs, reader threads may read the sources (SourcePath) while the scan's thread
+// plans the targets: the two never share a buffer.
+class RenameList {
+ public:
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+
+  // Adds an entry for the path at the end: not ready, nothing planned. May throw std::bad_alloc,
+  // the list then unchanged.
+  void Add(std::string_view sourcePath);
+  // Adds an entry with all it holds (an undo's, a test's).
+  void Add(const RenameEntry& entry);
+
+  // A copy of entry `i` with all it holds.
+  RenameEntry Entry(std::size_t i) const;
+  // Writes the copy back to entry `i`: everything in it.
+  void Store(std::size_t i, const RenameEntry& entry);
+
+  std::string SourcePath(std::size_t i) const;
+  std::string TargetPath(std::size_t i) const;  // empty when nothing is planned
+  // The parts of the paths: folder (up to and including its last separator) and the rest.
+  std::string_view SourceFolder(std::size_t i) const;
+  std::string_view SourceName(std::size_t i) const;
+  std::string_view TargetFolder(std::size_t i) const;
+  std::string_view TargetName(std::size_t i) const;
+  bool HasTarget(std::size_t i) const;
+
+  bool Ready(std::size_t i) const;
+  EntryOutcome Outcome(std::size_t i) const;
+  void SetOutcome(std::size_t i, EntryOutcome outcome);
+  std::optional<FileIdentity> ScannedFile(std::size_t i) const;
+  // What the scan made of entry `i`: the file it read (none: it could not), and the planned
+  // target, which makes the entry ready (none: the entry is not ready, its target left as it is).
+  void SetPlan(std::size_t i, const std::optional<FileIdentity>& scanned,
+               std::optional<std::string_view> target);
+  // A new target for an entry that keeps its readiness (a suffix).
+  void SetTarget(std::size_t i, std::string_view targetPath);
+
+  // The companions of entry `i` (none for most).
+  const std::vector<CompanionRename>& Companions(std::size_t i) const;
+  void SetCompanions(std::size_t i, std::vector<CompanionRename> companions);
+
+  // Puts the entries in the order given: order[k] is the index of the entry that goes to place k,
+  // every index once. `order` is used up.
+  void Reorder(std::vector<uint32_t>& order);
+
+ private:
+  // The rare fields of an entry.
+  struct Extras {
+    std::optional<UndoneRename> undoes;
+    std::vector<CompanionRename> companions;
+    std::string keptAs;
+    std::optional<FileIdentity> wideIdentity;  // an identity whose numbers do not fit a record
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Record {
+    // The identity of the file the scan read.
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    uint64_t fileSize = 0;
+    int64_t modifiedNanoseconds = 0;
+    uint64_t contentHash = 0;
+    uint32_t sourceFolder = kNone;
+    uint32_t sourceName = 0;  // offset in sourceNames_
+    uint32_t sourceNameSize = 0;
+    uint32_t targetFolder = kNone;  // kNone: nothing planned
+    uint32_t targetName = 0;        // offset in targetNames_
+    uint32_t targetNameSize = 0;
+    uint32_t extras = kNone;  // index in extras_
+    uint16_t contentBytes = 0;
+    uint8_t flags = 0;
+    EntryOutcome outcome = EntryOutcome::kPending;
+  };
+  static constexpr uint8_t kReady = 1, kScanned = 2, kIndexLasts = 4, kWideIdentity = 8;
+
+  // Folders and names of one side (the sources' or the targets').
+  struct PathTable {
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, uint32_t> folderIndex;
+    uint32_t lastFolder = kNone;
+    std::string names;
+    // Adds the path's folder (once) and name; gives the folder's index, the name's offset and size.
+    void Put(std::string_view path, uint32_t& folder, uint32_t& name, uint32_t& nameSize);
+    std::string_view Folder(uint32_t folder) const;
+    std::string_view Name(uint32_t name, uint32_t nameSize) const;
+  };
+
+  Extras& ExtrasOf(std::size_t i);
+  const Extras* FindExtras(std::size_t i) const;
+  void PutScanned(Record& record, const std::optional<FileIdentity>& scanned);
+  void PutTarget(Record& record, std::string_view targetPath);
+
+  std::vector<Record> records_;
+  PathTable sources_;
+  PathTable targets_;
+  std::vector<Extras> extras_;
+};
+
 // An entry that was not renamed, kept for the report after the list is released.
 struct NotRenamed {
   std::string sourcePath;
   EntryOutcome reason;
   std::string targetPath;  // for kNameLeftTwice: the new name, which the file also bears
   std::string keptAs;      // for kNameLeftTwice and kKeptAside: the rename's own name of it
-};
-
-// The entries of one batch. While a batch runs, `entries` holds the filled entries followed by
-// exactly one blank end entry (not ready, both paths empty). The suffix pass compares every filled
-// entry with its successor and relies on that end entry being there.
-struct RenameList {
-  std::vector<RenameEntry> entries;
 };
 
 // Stages of a batch, for progress shown by a front-end on long batches.
@@ -101,8 +201,7 @@ struct RenameBatch {
   std::vector<NotRenamed> notRenamed;
 };
 
-// Starts a fresh list: whatever an earlier batch left is released, and the list holds only the
-// blank end entry.
+// Starts a fresh list: whatever an earlier batch left is released, and the list is empty.
 void StartList(RenameBatch& batch);
 
 // Adds one file path at the end of the list. A path of 1024 bytes or more, or a batch without a
@@ -110,12 +209,11 @@ void StartList(RenameBatch& batch);
 // (kPathTooLong), so that it can be named.
 void AppendPath(RenameBatch& batch, const std::string& path);
 
-// Releases every entry, the blank end entry included; afterwards there is no list.
+// Releases every entry; afterwards there is no list.
 void ReleaseList(RenameBatch& batch);
 
-// The filled entries: the first entryCount of the list (never the blank end entry); none without
+// How many entries the batch's list holds: entryCount, never more than the list has; none without
 // a list.
-std::span<RenameEntry> FilledEntries(RenameBatch& batch);
-std::span<const RenameEntry> FilledEntries(const RenameBatch& batch);
+std::size_t FilledCount(const RenameBatch& batch);
 
 }  // namespace tokivo

@@ -21,16 +21,18 @@ std::string ArrowLine(const char* indent, const std::string& source, const std::
 RenameListing::RenameListing(const RenameBatch& batch) : batch_(&batch) {
   // An option that changes the names is never invisible: it heads the listing.
   if (!IsDefault(batch.options)) headingLines_ = 2;
-  const std::span<const RenameEntry> entries = FilledEntries(batch);
-  const bool anyCompanions = std::any_of(
-      entries.begin(), entries.end(), [](const auto& entry) { return !entry.companions.empty(); });
-  std::size_t lines = entries.size();
+  const std::size_t count = FilledCount(batch);
+  bool anyCompanions = false;
+  for (std::size_t i = 0; i < count && !anyCompanions; ++i) {
+    anyCompanions = !batch.list->Companions(i).empty();
+  }
+  std::size_t lines = count;
   if (anyCompanions) {
-    firstLineOf_.reserve(entries.size() + 1);
+    firstLineOf_.reserve(count + 1);
     lines = 0;
-    for (const RenameEntry& entry : entries) {
+    for (std::size_t i = 0; i < count; ++i) {
       firstLineOf_.push_back(lines);
-      lines += 1 + entry.companions.size();
+      lines += 1 + batch.list->Companions(i).size();
     }
     firstLineOf_.push_back(lines);
   }
@@ -47,17 +49,16 @@ std::string RenameListing::Line(std::size_t index) const {
     return index == 0 ? kOptionsHeadingText + OptionsSummary(batch_->options) : std::string();
   }
   const std::size_t line = index - headingLines_;
-  const std::span<const RenameEntry> entries = FilledEntries(*batch_);
+  const RenameList& list = *batch_->list;
   if (firstLineOf_.empty()) {
-    return ArrowLine("", entries[line].sourcePath, entries[line].targetPath);
+    return ArrowLine("", list.SourcePath(line), list.TargetPath(line));
   }
   // The entry whose lines hold this one: the last whose first line is not past it.
   const auto after = std::upper_bound(firstLineOf_.begin(), firstLineOf_.end(), line);
-  const auto entryIndex = static_cast<std::size_t>(after - firstLineOf_.begin()) - 1;
-  const RenameEntry& entry = entries[entryIndex];
-  const std::size_t within = line - firstLineOf_[entryIndex];
-  if (within == 0) return ArrowLine("", entry.sourcePath, entry.targetPath);
-  const CompanionRename& companion = entry.companions[within - 1];
+  const auto entry = static_cast<std::size_t>(after - firstLineOf_.begin()) - 1;
+  const std::size_t within = line - firstLineOf_[entry];
+  if (within == 0) return ArrowLine("", list.SourcePath(entry), list.TargetPath(entry));
+  const CompanionRename& companion = list.Companions(entry)[within - 1];
   return ArrowLine("  ", companion.sourcePath, companion.targetPath);
 }
 

@@ -18,7 +18,7 @@ constexpr uint32_t kLastDoubleLetter = 51;        // _za .. _zz
 constexpr uint32_t kLastAlphabeticNumber = 1050;  // _z1 .. _z999
 constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 
-// The ordering sorts positions, not entries: moving an entry moves two strings. Each position
+// The ordering sorts positions, not entries, then moves each entry once. Each position
 // carries the 16 bytes of its target that follow the prefix all planned targets share, as two
 // big-endian numbers with zeros past the end of the text, so that most comparisons are settled
 // inside the position array without reaching into the strings. The numbers order as the bytes
@@ -32,22 +32,25 @@ struct SortPosition {
 
 // Length of the prefix shared by every non-empty target. An empty target (nothing planned) is
 // lower than any other and has an all-zero key, which never sorts after another key.
-std::size_t SharedPrefixOfTargets(std::span<const RenameEntry> entries) {
-  const std::string* reference = nullptr;
+std::size_t SharedPrefixOfTargets(const RenameList& list, std::size_t count) {
+  std::string reference;
+  bool found = false;
   std::size_t shared = 0;
-  for (const RenameEntry& entry : entries) {
-    const std::string& target = entry.targetPath;
-    if (target.empty()) {
-      continue;
-    }
-    if (reference == nullptr) {
-      reference = &target;
+  std::string target;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!list.HasTarget(i)) continue;
+    target.assign(list.TargetFolder(i));
+    target.append(list.TargetName(i));
+    if (target.empty()) continue;
+    if (!found) {
+      reference = target;
       shared = target.size();
+      found = true;
       continue;
     }
     const std::size_t limit = std::min(shared, target.size());
     std::size_t k = 0;
-    while (k < limit && target[k] == (*reference)[k]) {
+    while (k < limit && target[k] == reference[k]) {
       ++k;
     }
     shared = k;
@@ -63,6 +66,32 @@ SortPosition PositionOf(const std::string& target, std::size_t shared, uint32_t 
     (k < 8 ? position.head : position.tail) |= byte << (56 - 8 * (k % 8));
   }
   return position;
+}
+
+// Whether folder a + name a orders before folder b + name b, as unsigned bytes, without composing
+// either path.
+bool PathBefore(std::string_view folderA, std::string_view nameA, std::string_view folderB,
+                std::string_view nameB) {
+  const std::size_t sizeA = folderA.size() + nameA.size();
+  const std::size_t sizeB = folderB.size() + nameB.size();
+  const auto at = [](std::string_view folder, std::string_view name, std::size_t k) {
+    return static_cast<unsigned char>(k < folder.size() ? folder[k] : name[k - folder.size()]);
+  };
+  const std::size_t common = std::min(sizeA, sizeB);
+  // The folders compare as strings first where both reach that far.
+  std::size_t k = 0;
+  const std::size_t bothFolders = std::min(folderA.size(), folderB.size());
+  if (folderA.data() != folderB.data()) {
+    const int byFolder = folderA.substr(0, bothFolders).compare(folderB.substr(0, bothFolders));
+    if (byFolder != 0) return byFolder < 0;
+  }
+  k = bothFolders;
+  for (; k < common; ++k) {
+    const unsigned char byteA = at(folderA, nameA, k);
+    const unsigned char byteB = at(folderB, nameB, k);
+    if (byteA != byteB) return byteA < byteB;
+  }
+  return sizeA < sizeB;
 }
 
 // `head` and a number from 1 to 999 in decimal: three digits with leading zeros ("%03d"), or
@@ -83,54 +112,47 @@ std::string NumberedSuffix(const char* head, uint32_t number, bool zeroPadded) {
 }  // namespace
 
 void SortByTarget(RenameBatch& batch) {
-  const std::span<RenameEntry> entries = FilledEntries(batch);
-  const std::size_t count = entries.size();
+  const std::size_t count = FilledCount(batch);
   if (count <= 1) {
     return;
   }
-  // std::string compares through char_traits<char>, i.e. as unsigned bytes, like memcmp; the
-  // blank end entry stays where it is.
-  const auto byTarget = [](const RenameEntry& a, const RenameEntry& b) {
-    return a.targetPath < b.targetPath;
+  RenameList& list = *batch.list;
+  // Targets compare as unsigned bytes, like memcmp.
+  const auto byTarget = [&list](std::size_t a, std::size_t b) {
+    return PathBefore(list.TargetFolder(a), list.TargetName(a), list.TargetFolder(b),
+                      list.TargetName(b));
   };
 
   std::vector<SortPosition> order;
+  std::vector<uint32_t> places;
   try {
     order.resize(count);
   } catch (const std::bad_alloc&) {
-    // No room for the positions: sort the entries themselves (stable_sort copes without a
-    // buffer of its own).
-    std::stable_sort(entries.begin(), entries.end(), byTarget);
+    // No room for the positions: sort the bare indices (stable_sort copes without a buffer of its
+    // own).
+    places.resize(count);
+    for (std::size_t i = 0; i < count; ++i) places[i] = static_cast<uint32_t>(i);
+    std::stable_sort(places.begin(), places.end(), byTarget);
+    list.Reorder(places);
     return;
   }
-  const std::size_t shared = SharedPrefixOfTargets(entries);
+  const std::size_t shared = SharedPrefixOfTargets(list, count);
+  std::string target;
   for (std::size_t i = 0; i < count; ++i) {
-    order[i] = PositionOf(entries[i].targetPath, shared, static_cast<uint32_t>(i));
+    target.assign(list.TargetFolder(i));
+    target.append(list.TargetName(i));
+    order[i] = PositionOf(target, shared, static_cast<uint32_t>(i));
   }
   std::stable_sort(order.begin(), order.end(),
-                   [entries, &byTarget](const SortPosition& a, const SortPosition& b) {
+                   [&byTarget](const SortPosition& a, const SortPosition& b) {
                      if (a.head != b.head) return a.head < b.head;
                      if (a.tail != b.tail) return a.tail < b.tail;
-                     return byTarget(entries[a.index], entries[b.index]);
+                     return byTarget(a.index, b.index);
                    });
-
-  // Every entry is moved once, cycle by cycle: order[i].index is where the entry that belongs at
-  // i is now, and becomes i once that entry is in place.
-  for (std::size_t start = 0; start < count; ++start) {
-    if (order[start].index == start) {
-      continue;
-    }
-    RenameEntry held = std::move(entries[start]);
-    std::size_t at = start;
-    while (order[at].index != start) {
-      const std::size_t from = order[at].index;
-      entries[at] = std::move(entries[from]);
-      order[at].index = static_cast<uint32_t>(at);
-      at = from;
-    }
-    entries[at] = std::move(held);
-    order[at].index = static_cast<uint32_t>(at);
-  }
+  places.resize(count);
+  for (std::size_t i = 0; i < count; ++i) places[i] = order[i].index;
+  std::vector<SortPosition>().swap(order);
+  list.Reorder(places);
 }
 
 std::string MakeSuffix(int32_t counter, int32_t suffixMode) {
@@ -169,22 +191,21 @@ std::string InsertSuffix(const std::string& path, const std::string& suffix) {
 }
 
 void ApplySameTimeSuffixes(RenameBatch& batch) {
-  const std::span<RenameEntry> entries = FilledEntries(batch);
-  if (entries.empty()) {
+  const std::size_t count = FilledCount(batch);
+  if (count == 0) {
     return;
   }
+  RenameList& list = *batch.list;
   // The run name keeps the bare target, so every member is compared with it, not with the
   // suffixed path of the member before.
-  std::string runName = entries.front().targetPath;
+  std::string runName = list.TargetPath(0);
   int32_t counter = 0;
-  const std::string blankTarget;
-  const std::size_t count = entries.size();
+  std::string successorTarget;
   for (std::size_t j = 0; j < count; ++j) {
-    // The successor of the last filled entry is the blank end entry: its empty target continues
-    // a run of undated entries.
+    // The successor of the last entry is blank: its empty target continues a run of undated
+    // entries.
     const bool successorIsFilled = j + 1 < count;
-    const std::string& successorTarget =
-        successorIsFilled ? entries[j + 1].targetPath : blankTarget;
+    successorTarget = successorIsFilled ? list.TargetPath(j + 1) : std::string();
     // Entries without a planned name are no run: they keep an empty target, shown as nothing
     // after the arrow and never renamed.
     if (runName != successorTarget || runName.empty()) {
@@ -194,13 +215,13 @@ void ApplySameTimeSuffixes(RenameBatch& batch) {
     }
     std::string suffix = MakeSuffix(counter, batch.suffixMode);
     if (batch.suffixMode == 0 && counter == 0) {
-      entries[j].targetPath = InsertSuffix(entries[j].targetPath, suffix);
+      list.SetTarget(j, InsertSuffix(list.TargetPath(j), suffix));
       ++counter;
       suffix = MakeSuffix(counter, batch.suffixMode);
     }
-    // The blank end entry is never listed or renamed; it stays blank.
+    // Past the last entry there is nothing to name.
     if (!suffix.empty() && successorIsFilled) {
-      entries[j + 1].targetPath = InsertSuffix(entries[j + 1].targetPath, suffix);
+      list.SetTarget(j + 1, InsertSuffix(successorTarget, suffix));
     }
     ++counter;
   }

@@ -50,7 +50,8 @@ void PlanUndo(RenameBatch& batch, const std::vector<JournalRecord>& records, uin
     const int32_t before = batch.entryCount;
     AppendPath(batch, photo.newPath);
     if (batch.entryCount == before) continue;
-    RenameEntry& entry = FilledEntries(batch).back();
+    const std::size_t at = FilledCount(batch) - 1;
+    RenameEntry entry = batch.list->Entry(at);
     entry.ready = true;
     entry.targetPath = photo.oldPath;
     entry.scannedFile = photo.identity.file;
@@ -64,6 +65,7 @@ void PlanUndo(RenameBatch& batch, const std::vector<JournalRecord>& records, uin
                                                  {},
                                                  UndoneOf(companion)});
     }
+    batch.list->Store(at, entry);
   }
 }
 

@@ -96,12 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tokivo::StartList(batch);
   for (const Planned& entry : planned) tokivo::AppendPath(batch, entry.source);
   if (batch.errorFlag != 0 || batch.entryCount != static_cast<int32_t>(planned.size()) ||
-      batch.list->entries.size() != planned.size() + 1) {
+      batch.list->size() != planned.size()) {
     std::abort();
   }
   for (std::size_t i = 0; i < planned.size(); ++i) {
-    batch.list->entries[i].ready = planned[i].ready;
-    batch.list->entries[i].targetPath = planned[i].bareTarget;
+    tokivo::RenameEntry entry = batch.list->Entry(i);
+    entry.ready = planned[i].ready;
+    entry.targetPath = planned[i].bareTarget;
+    batch.list->Store(i, entry);
   }
 
   tokivo::SortByTarget(batch);
@@ -111,13 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<Planned> expected = planned;
   std::stable_sort(expected.begin(), expected.end(),
                    [](const Planned& a, const Planned& b) { return a.bareTarget < b.bareTarget; });
-  const auto& entries = batch.list->entries;
   if (batch.entryCount != static_cast<int32_t>(planned.size()) ||
-      entries.size() != planned.size() + 1) {
+      batch.list->size() != planned.size()) {
     std::abort();
   }
-  const tokivo::RenameEntry& end = entries.back();
-  if (end.ready || !end.sourcePath.empty()) std::abort();
 
   for (std::size_t start = 0; start < expected.size();) {
     std::size_t length = 1;
@@ -133,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::set<std::string> distinct;
     for (std::size_t k = 0; k < length; ++k) {
       const Planned& want = expected[start + k];
-      const tokivo::RenameEntry& got = entries[start + k];
+      const tokivo::RenameEntry got = batch.list->Entry(start + k);
       if (got.sourcePath != want.source || got.ready != want.ready) std::abort();
       std::string target = bare;
       if (suffixed && k < limit && (numeric || k > 0)) {

@@ -38,7 +38,7 @@ std::vector<std::string> Collected(const RenameBatch& batch) {
     return paths;
   }
   for (int32_t i = 0; i < batch.entryCount; ++i) {
-    paths.push_back(batch.list->entries[i].sourcePath);
+    paths.push_back(batch.list->SourcePath(static_cast<std::size_t>(i)));
   }
   return paths;
 }
@@ -48,16 +48,16 @@ std::vector<std::string> Sorted(std::vector<std::string> paths) {
   return paths;
 }
 
-// Every collected entry is a fresh one and the list still ends in its one blank end entry.
+// Every collected entry is a fresh one, and the list holds exactly the entries counted.
 void ExpectListShape(const RenameBatch& batch) {
   ASSERT_TRUE(batch.list.has_value());
-  const auto& entries = batch.list->entries;
-  ASSERT_EQ(entries.size(), static_cast<std::size_t>(batch.entryCount) + 1);
-  for (const RenameEntry& entry : entries) {
+  ASSERT_EQ(batch.list->size(), static_cast<std::size_t>(batch.entryCount));
+  for (std::size_t i = 0; i < batch.list->size(); ++i) {
+    const RenameEntry entry = batch.list->Entry(i);
     EXPECT_FALSE(entry.ready);
     EXPECT_TRUE(entry.targetPath.empty());
+    EXPECT_FALSE(entry.scannedFile);
   }
-  EXPECT_TRUE(entries.back().sourcePath.empty());
 }
 
 std::vector<std::string> CollectDropped(const std::vector<std::string>& dropped,

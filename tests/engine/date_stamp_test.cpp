@@ -330,7 +330,7 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     SCOPED_TRACE(row.name);
-    const RenameEntry& entry = batch.list->entries[i];
+    const RenameEntry entry = batch.list->Entry(i);
     EXPECT_EQ(entry.sourcePath, folder.Join(row.fileName));
     if (row.expectedTarget.empty()) {
       EXPECT_FALSE(entry.ready);
@@ -340,9 +340,7 @@ TEST(ScanDateStampsTest, ReadsTheWindowAndPlansTheTarget) {
       EXPECT_EQ(entry.targetPath, folder.Join(row.expectedTarget));
     }
   }
-  const RenameEntry& end = batch.list->entries.back();
-  EXPECT_FALSE(end.ready);
-  EXPECT_EQ(end.targetPath, "");
+  EXPECT_EQ(batch.list->size(), rows.size());
 }
 
 TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotReady) {
@@ -360,20 +358,20 @@ TEST(ScanDateStampsTest, UnplannedEntryKeepsItsTargetAndSplitFailureStaysNotRead
 
   RenameBatch batch;
   StartList(batch);
-  AppendPath(batch, undated);
   RenameEntry deep;
   deep.sourcePath = deepFile;
-  batch.list->entries.insert(batch.list->entries.begin(), deep);
+  batch.list->Add(deep);
   ++batch.entryCount;
+  AppendPath(batch, undated);
   ASSERT_EQ(batch.entryCount, 2);
-  batch.list->entries[1].targetPath = "earlier plan";
+  batch.list->SetTarget(1, "earlier plan");
 
   ScanDateStamps(batch, hostFiles, noProgress);
 
-  EXPECT_FALSE(batch.list->entries[0].ready);
-  EXPECT_EQ(batch.list->entries[0].targetPath, "");
-  EXPECT_FALSE(batch.list->entries[1].ready);
-  EXPECT_EQ(batch.list->entries[1].targetPath, "earlier plan");
+  EXPECT_FALSE(batch.list->Ready(0));
+  EXPECT_EQ(batch.list->TargetPath(0), "");
+  EXPECT_FALSE(batch.list->Ready(1));
+  EXPECT_EQ(batch.list->TargetPath(1), "earlier plan");
 }
 
 TEST(ScanDateStampsTest, ReportsProgressPerEntry) {
@@ -408,8 +406,7 @@ TEST(ScanDateStampsTest, EmptyBatchAndNoListDoNothing) {
 
   StartList(batch);
   ScanDateStamps(batch, hostFiles, noProgress);
-  ASSERT_EQ(batch.list->entries.size(), 1u);
-  EXPECT_FALSE(batch.list->entries[0].ready);
+  EXPECT_TRUE(batch.list->empty());
 }
 
 }  // namespace

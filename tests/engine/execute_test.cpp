@@ -123,17 +123,13 @@ class ExecuteRenamesTest : public ::testing::Test {
   void SetUp() override { MakeFolders(work); }
 
   void Add(const std::string& name, bool ready, const std::string& targetName) {
-    if (!batch.list) {
-      batch.list.emplace();
-      batch.list->entries.emplace_back();  // the blank end entry
-    }
-    auto& entries = batch.list->entries;
-    RenameEntry& entry = entries.back();
+    if (!batch.list) batch.list.emplace();
+    RenameEntry entry;
     entry.ready = ready;
     entry.sourcePath = photos + HostPath("/") + name;
     entry.targetPath = targetName.empty() ? "" : photos + HostPath("/") + targetName;
     entry.scannedFile = files.IdentityOf(entry.sourcePath);  // as the scan records it
-    entries.emplace_back();
+    batch.list->Add(entry);
     ++batch.entryCount;
   }
 
@@ -245,21 +241,18 @@ TEST_F(ExecuteRenamesTest, ALogThatCannotBeOpenedIsToldAndCostsOnlyItsLines) {
 TEST_F(ExecuteRenamesTest, AnEmptyListDoesNothing) {
   batch.logFlag = 1;
   batch.list.emplace();
-  batch.list->entries.emplace_back();
   ExecuteRenames(batch, files, work, progress);
   EXPECT_EQ(batch.renamedCount, 0);
   EXPECT_EQ(batch.failedCount, 0);
   EXPECT_FALSE(FileExists(LogPath()));
 }
 
-TEST_F(ExecuteRenamesTest, TheBlankEndEntryIsNeverRenamed) {
+TEST_F(ExecuteRenamesTest, AnEntryPastTheCountIsNeverRenamed) {
   WriteFile(photos + HostPath("/a.jpg"), "a");
   WriteFile(photos + HostPath("/b.jpg"), "b");
   Add("a.jpg", true, "x.jpg");
-  RenameEntry& end = batch.list->entries.back();
-  end.ready = true;
-  end.sourcePath = photos + HostPath("/b.jpg");
-  end.targetPath = photos + HostPath("/y.jpg");
+  Add("b.jpg", true, "y.jpg");
+  --batch.entryCount;
 
   ExecuteRenames(batch, files, work, progress);
 

@@ -80,10 +80,9 @@ RenameBatch MakeBatch(const std::string& root, const std::vector<PlannedFile>& p
     entry.sourcePath = root + HostPath("/" + file.source);
     entry.targetPath = entry.ready ? root + HostPath("/" + file.target) : "";
     entry.scannedFile = files.IdentityOf(entry.sourcePath);
-    batch.list->entries.push_back(entry);
+    batch.list->Add(entry);
     ++batch.entryCount;
   }
-  batch.list->entries.emplace_back();  // the blank end entry
   return batch;
 }
 
@@ -114,7 +113,9 @@ RunResult ResultOf(const RenameBatch& batch, const std::string& root, const std:
     for (std::size_t at; (at = text.find(root)) != std::string::npos;) text.erase(at, root.size());
     return text;
   };
-  for (const RenameEntry& entry : FilledEntries(batch)) result.outcomes.push_back(entry.outcome);
+  for (std::size_t i = 0; i < FilledCount(batch); ++i) {
+    result.outcomes.push_back(batch.list->Outcome(i));
+  }
   const std::string log = ReadFile(work + HostPath("/") + kRenameLogName);
   static const std::regex time(R"( / [ 0-9]{4}\.[ 0-9]{2}\.[ 0-9]{2} [ 0-9:]{8}\r?$)");
   for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
@@ -289,9 +290,8 @@ TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenam
   std::vector<std::string> expectedJournal;
   std::map<std::string, bool> folderStopped;
   int stopped = 0;
-  const std::span<const RenameEntry> entries = FilledEntries(batch);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const RenameEntry& entry = entries[i];
+  for (std::size_t i = 0; i < FilledCount(batch); ++i) {
+    const RenameEntry entry = batch.list->Entry(i);
     const std::string source = entry.sourcePath.substr(root.size());
     const std::string folder = plan[i].source.substr(0, 1);
     const bool onDisk = test_support::FileExists(entry.sourcePath);

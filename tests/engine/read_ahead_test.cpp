@@ -29,6 +29,13 @@
 namespace tokivo {
 namespace {
 
+// Copies of the batch's entries, in list order.
+std::vector<RenameEntry> EntriesOf(const RenameBatch& batch) {
+  std::vector<RenameEntry> entries;
+  for (std::size_t i = 0; i < FilledCount(batch); ++i) entries.push_back(batch.list->Entry(i));
+  return entries;
+}
+
 using test_support::FaultFileSystem;
 using test_support::JpegWithDates;
 using test_support::TempFolder;
@@ -124,13 +131,14 @@ class ReadAheadTest : public ::testing::Test {
     PutFaults(files);
     RenameBatch batch = Batch();
     std::vector<char> window(kReadWindowBytes);
-    for (RenameEntry& entry : FilledEntries(batch)) {
+    std::vector<RenameEntry> entries = EntriesOf(batch);
+    for (RenameEntry& entry : entries) {
       PlanFromHead(entry,
                    files.ReadFileHead(entry.sourcePath, window.data(), window.size(), nullptr),
                    window.data());
     }
     BringBackVanished();
-    return {FilledEntries(batch).begin(), FilledEntries(batch).end()};
+    return entries;
   }
 
   TempFolder temp_;
@@ -184,7 +192,7 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   RenameBatch batch = Batch();
   ScanDateStamps(batch, files, progress);
   BringBackVanished();
-  ExpectSameEntries(expected, {FilledEntries(batch).begin(), FilledEntries(batch).end()});
+  ExpectSameEntries(expected, EntriesOf(batch));
   EXPECT_FALSE(progress.elsewhere);
   std::vector<int64_t> inOrder(kFiles);
   std::iota(inOrder.begin(), inOrder.end(), 1);
@@ -197,7 +205,7 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
 // overlap.
 TEST_F(ReadAheadTest, FindingsComeInOrderWithNoMoreThanTheAllowedInFlight) {
   const RenameBatch batch = Batch();
-  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  const std::vector<RenameEntry> entries = EntriesOf(batch);
   // The look tells what it saw: how many bytes (as the year) and the hash of them (as the second).
   const FindDate seen = [](const char* bytes, std::size_t count) {
     DateStamp stamp;
@@ -226,7 +234,7 @@ TEST_F(ReadAheadTest, FindingsComeInOrderWithNoMoreThanTheAllowedInFlight) {
       lock.lock();
       --reading;
     };
-    HeadReadAhead readAhead(files, entries, inFlight, &ThreeStampsFound, seen);
+    HeadReadAhead readAhead(files, *batch.list, entries.size(), inFlight, &ThreeStampsFound, seen);
     std::vector<HeadFindings> run;
     std::size_t i = 0;
     while (i < entries.size()) {
@@ -258,12 +266,12 @@ TEST_F(ReadAheadTest, AReadsExceptionReachesTheScanAtItsEntry) {
   const std::size_t throwing = 37;
   FaultFileSystem files;
   RenameBatch batch = Batch();
-  const std::string throwingPath = FilledEntries(batch)[throwing].sourcePath;
+  const std::string throwingPath = batch.list->SourcePath(throwing);
   files.beforeCall = [&](Call call, const std::string& path) {
     if (call == Call::kReadFileHead && path == throwingPath) throw std::bad_alloc();
   };
   EXPECT_THROW(ScanDateStamps(batch, files, noProgress), std::bad_alloc);
-  const std::span<const RenameEntry> entries = FilledEntries(batch);
+  const std::vector<RenameEntry> entries = EntriesOf(batch);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].sourcePath);
     EXPECT_EQ(entries[i].scannedFile.has_value(), i < throwing);
@@ -281,7 +289,7 @@ TEST_F(ReadAheadTest, AStopBeforeTheScanReadsNothing) {
   RenameBatch batch = Batch();
   ScanDateStamps(batch, files, stopped);
   EXPECT_EQ(reads.load(), 0);
-  for (const RenameEntry& entry : FilledEntries(batch)) EXPECT_FALSE(entry.ready);
+  for (const RenameEntry& entry : EntriesOf(batch)) EXPECT_FALSE(entry.ready);
 }
 
 // A stop while the scan waits for a head that does not come (a failing card, a dead share) ends

@@ -90,12 +90,11 @@ TEST(RenameListingTest, ShowsFileNamesOnlyAndEveryEntry) {
   AppendPath(batch, "/a/IMG_1.JPG");
   AppendPath(batch, "/b/IMG_1.JPG");
   AppendPath(batch, "/b/nodate.jpg");
-  auto& entries = batch.list->entries;
-  entries[0].ready = true;
-  entries[0].targetPath = "/a/20090118_102223.JPG";
-  entries[1].ready = true;
-  entries[1].targetPath = "/b/20090118_102223_a.JPG";
-  entries[3].targetPath = "/never/listed.jpg";  // the blank end entry
+  AppendPath(batch, "/never/listed.jpg");
+  batch.entryCount = 3;  // an entry past the count is never listed
+  batch.list->SetPlan(0, std::nullopt, "/a/20090118_102223.JPG");
+  batch.list->SetPlan(1, std::nullopt, "/b/20090118_102223_a.JPG");
+  batch.list->SetPlan(3, std::nullopt, "/never/20090118_102223.jpg");
   EXPECT_EQ(LinesOf(RenameListing(batch)), (std::vector<std::string>{
                                                "IMG_1.JPG -> 20090118_102223.JPG",
                                                "IMG_1.JPG -> 20090118_102223_a.JPG",
@@ -158,8 +157,8 @@ TEST_F(RunRenameBatchTest, CancelAtTheFirstQuestionTouchesNothing) {
   EXPECT_EQ(batch.failedCount, 0);
   EXPECT_EQ(batch.errorFlag, 0);
   ASSERT_TRUE(batch.list.has_value());  // the list is as it was
-  ASSERT_EQ(batch.list->entries.size(), 2u);
-  EXPECT_EQ(batch.list->entries[0].sourcePath, "/left/by/an/earlier/batch.jpg");
+  ASSERT_EQ(batch.list->size(), 1u);
+  EXPECT_EQ(batch.list->SourcePath(0), "/left/by/an/earlier/batch.jpg");
   EXPECT_EQ(ListNames(photos), Calls{"a.jpg"});
   EXPECT_FALSE(FileExists(work + HostPath("/") + kRenameLogName));
 }

@@ -24,7 +24,7 @@ struct Planned {
   bool ready;
 };
 
-// A batch as the scan leaves it: the filled entries in collection order and the blank end entry.
+// A batch as the scan leaves it: the entries in collection order.
 RenameBatch BatchOf(const std::vector<Planned>& planned, int32_t suffixMode) {
   RenameBatch batch;
   batch.suffixMode = suffixMode;
@@ -33,8 +33,10 @@ RenameBatch BatchOf(const std::vector<Planned>& planned, int32_t suffixMode) {
     AppendPath(batch, entry.source);
   }
   for (std::size_t i = 0; i < planned.size(); ++i) {
-    batch.list->entries[i].targetPath = planned[i].target;
-    batch.list->entries[i].ready = planned[i].ready;
+    RenameEntry entry = batch.list->Entry(i);
+    entry.targetPath = planned[i].target;
+    entry.ready = planned[i].ready;
+    batch.list->Store(i, entry);
   }
   return batch;
 }
@@ -51,17 +53,14 @@ RenameBatch BatchOfTargets(const std::vector<std::string>& targets, int32_t suff
 std::vector<std::string> TargetsOf(const RenameBatch& batch) {
   std::vector<std::string> targets;
   for (int32_t i = 0; i < batch.entryCount; ++i) {
-    targets.push_back(batch.list->entries[static_cast<std::size_t>(i)].targetPath);
+    targets.push_back(batch.list->TargetPath(static_cast<std::size_t>(i)));
   }
   return targets;
 }
 
-void ExpectBlankEndEntry(const RenameBatch& batch) {
-  ASSERT_EQ(batch.list->entries.size(), static_cast<std::size_t>(batch.entryCount) + 1);
-  const RenameEntry& end = batch.list->entries.back();
-  EXPECT_FALSE(end.ready);
-  EXPECT_EQ(end.sourcePath, "");
-  EXPECT_EQ(end.targetPath, "");
+// Nothing was added to the list or lost from it.
+void ExpectListSize(const RenameBatch& batch) {
+  EXPECT_EQ(batch.list->size(), static_cast<std::size_t>(batch.entryCount));
 }
 
 TEST(MakeSuffixTest, TextsOfBothModes) {
@@ -143,12 +142,28 @@ TEST(SortByTargetTest, StableByUnsignedBytesWithReadyTravelling) {
   ASSERT_EQ(batch.entryCount, static_cast<int32_t>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("position " + std::to_string(i));
-    const RenameEntry& entry = batch.list->entries[i];
+    const RenameEntry entry = batch.list->Entry(i);
     EXPECT_EQ(entry.sourcePath, expected[i].source);
     EXPECT_EQ(entry.targetPath, expected[i].target);
     EXPECT_EQ(entry.ready, expected[i].ready);
   }
-  ExpectBlankEndEntry(batch);
+  ExpectListSize(batch);
+}
+
+// The order is that of the whole paths' bytes, unsigned, wherever the folders part: a folder that
+// is the start of another, a name that sorts before a folder's separator, bytes past 0x7F.
+TEST(SortByTargetTest, OrdersWholePathsByTheirBytesAcrossFolders) {
+  const std::vector<std::string> targets = {
+      "/p/b.jpg",     "/p/a/x.jpg", "/p/a.jpg", "/p/a/a.jpg",  "",           "/p/\xC3\xA9/1.jpg",
+      "/p/a-b/1.jpg", "/p/a/",      "/p",       "/q/0.jpg",    "/p/a/x.jpg", "/p/\x7F.jpg",
+      "/p/a0/1.jpg",  "/",          "",         "/p/a/x.jpgz",
+  };
+  RenameBatch batch = BatchOfTargets(targets, kNumeric);
+  SortByTarget(batch);
+  std::vector<std::string> expected = targets;
+  std::stable_sort(expected.begin(), expected.end());
+  EXPECT_EQ(TargetsOf(batch), expected);
+  ExpectListSize(batch);
 }
 
 TEST(SortByTargetTest, LongRunsKeepCollectionOrder) {
@@ -163,8 +178,8 @@ TEST(SortByTargetTest, LongRunsKeepCollectionOrder) {
   SortByTarget(batch);
 
   for (std::size_t i = 1; i < targets.size(); ++i) {
-    const RenameEntry& before = batch.list->entries[i - 1];
-    const RenameEntry& entry = batch.list->entries[i];
+    const RenameEntry before = batch.list->Entry(i - 1);
+    const RenameEntry entry = batch.list->Entry(i);
     ASSERT_LE(before.targetPath, entry.targetPath) << "position " << i;
     if (before.targetPath == entry.targetPath) {
       // Sources are "/src/<collection index>.jpg".
@@ -173,18 +188,18 @@ TEST(SortByTargetTest, LongRunsKeepCollectionOrder) {
     }
     EXPECT_EQ(entry.ready, !entry.targetPath.empty()) << "position " << i;
   }
-  ExpectBlankEndEntry(batch);
+  ExpectListSize(batch);
 }
 
 TEST(SortByTargetTest, EmptyAndSingleBatchesStayAsTheyAre) {
   RenameBatch none = BatchOfTargets({}, kNumeric);
   SortByTarget(none);
-  ExpectBlankEndEntry(none);
+  ExpectListSize(none);
 
   RenameBatch one = BatchOfTargets({"/p/x.jpg"}, kNumeric);
   SortByTarget(one);
   EXPECT_EQ(TargetsOf(one), std::vector<std::string>{"/p/x.jpg"});
-  ExpectBlankEndEntry(one);
+  ExpectListSize(one);
 
   RenameBatch noList;
   SortByTarget(noList);
@@ -241,7 +256,7 @@ TEST(ApplySameTimeSuffixesTest, RunsInBothModes) {
       RenameBatch batch = BatchOfTargets(row.targets, mode);
       ApplySameTimeSuffixes(batch);
       EXPECT_EQ(TargetsOf(batch), mode == kNumeric ? row.numeric : row.alphabetic);
-      ExpectBlankEndEntry(batch);
+      ExpectListSize(batch);
     }
   }
 }
@@ -311,12 +326,12 @@ TEST(ApplySameTimeSuffixesTest, AfterSortingSourcesReadyAndTargetsStayTogether) 
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("position " + std::to_string(i));
-    const RenameEntry& entry = batch.list->entries[i];
+    const RenameEntry entry = batch.list->Entry(i);
     EXPECT_EQ(entry.sourcePath, expected[i].source);
     EXPECT_EQ(entry.targetPath, expected[i].target);
     EXPECT_EQ(entry.ready, expected[i].ready);
   }
-  ExpectBlankEndEntry(batch);
+  ExpectListSize(batch);
 }
 
 }  // namespace
