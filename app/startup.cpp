@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace tokivo {
 
@@ -14,7 +15,10 @@ int8_t LowByte(int32_t value) {
 
 }  // namespace
 
-StartUpResult StartUp(const ShowMessage& show) { return StartUpFor(ExecutablePath(), show); }
+StartUpResult StartUp(const ShowMessage& show) {
+  KeepLargeBlocksApart();
+  return StartUpFor(ExecutablePath(), show);
+}
 
 StartUpResult StartUpFor(const std::optional<std::string>& executablePath,
                          const ShowMessage& show) {

@@ -143,12 +143,16 @@ void SortByTarget(RenameBatch& batch) {
     target.append(list.TargetName(i));
     order[i] = PositionOf(target, shared, static_cast<uint32_t>(i));
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&byTarget](const SortPosition& a, const SortPosition& b) {
-                     if (a.head != b.head) return a.head < b.head;
-                     if (a.tail != b.tail) return a.tail < b.tail;
-                     return byTarget(a.index, b.index);
-                   });
+  // Equal targets keep their collection order: the index settles them, so the order is total and
+  // std::sort gives what a stable sort would, without the stable sort's buffer of half the
+  // positions.
+  std::sort(order.begin(), order.end(), [&byTarget](const SortPosition& a, const SortPosition& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    if (byTarget(a.index, b.index)) return true;
+    if (byTarget(b.index, a.index)) return false;
+    return a.index < b.index;
+  });
   places.resize(count);
   for (std::size_t i = 0; i < count; ++i) places[i] = order[i].index;
   std::vector<SortPosition>().swap(order);
