@@ -194,9 +194,14 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   BringBackVanished();
   ExpectSameEntries(expected, EntriesOf(batch));
   EXPECT_FALSE(progress.elsewhere);
+  // One count a file, in order; while a head is slow to come (a busy machine), the count reached
+  // (0 before the first) is told again every tick of the wait, so repeats of it are dropped.
+  std::vector<int64_t> counts = progress.done;
+  counts.erase(std::remove(counts.begin(), counts.end(), 0), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   std::vector<int64_t> inOrder(kFiles);
   std::iota(inOrder.begin(), inOrder.end(), 1);
-  EXPECT_EQ(progress.done, inOrder);
+  EXPECT_EQ(counts, inOrder);
 }
 
 // The findings handed out are those of each entry's own file, in order, for any number in flight,
