@@ -20,40 +20,69 @@ namespace {
 constexpr std::string_view kRecordMark = "tokivo-journal-1";
 constexpr std::size_t kFieldCount = 12;
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
+// The CRC-32 of zlib and PNG, eight bytes at a step (slicing by eight): table[k][b] is the CRC of
+// byte b followed by k zero bytes. A record is checked as it is written and again as it is read,
+// so this runs over every byte of the journal twice.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t value = i;
     for (int bit = 0; bit < 8; ++bit) {
       value = (value & 1) != 0 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
     }
-    table[i] = value;
+    tables[0][i] = value;
   }
-  return table;
+  for (std::size_t k = 1; k < tables.size(); ++k) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const uint32_t before = tables[k - 1][i];
+      tables[k][i] = tables[0][before & 0xFF] ^ (before >> 8);
+    }
+  }
+  return tables;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
 uint32_t Crc32(std::string_view bytes) {
+  const auto& t = kCrcTables;
   uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) {
-    crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t left = bytes.size();
+  for (; left >= 8; left -= 8, at += 8) {
+    // The first four bytes fold into the CRC as a little-endian word, whatever the host's order.
+    const uint32_t low = crc ^ (uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 |
+                                uint32_t{at[3]} << 24);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][at[4]] ^ t[2][at[5]] ^ t[1][at[6]] ^ t[0][at[7]];
   }
+  for (; left > 0; --left, ++at) crc = t[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
-std::string Hex(uint64_t value) {
+void AppendHex(std::string& out, uint64_t value) {
   char text[24];
   const auto result = std::to_chars(text, text + sizeof text, value, 16);
-  return std::string(text, result.ptr);
+  out.append(text, result.ptr);
 }
 
-// The CRC-32 in eight lower-case hex digits.
-std::string CheckText(std::string_view bytes) {
+void AppendDecimal(std::string& out, uint64_t value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+// The CRC-32 in eight lower-case hex digits, appended.
+void AppendCheckText(std::string& out, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   const uint32_t crc = Crc32(bytes);
-  std::string text(8, '0');
-  for (int i = 0; i < 8; ++i)
-    text[static_cast<std::size_t>(i)] = kDigits[(crc >> (28 - 4 * i)) & 0xF];
+  char text[8];
+  for (int i = 0; i < 8; ++i) text[i] = kDigits[(crc >> (28 - 4 * i)) & 0xF];
+  out.append(text, sizeof text);
+}
+
+std::string CheckText(std::string_view bytes) {
+  std::string text;
+  AppendCheckText(text, bytes);
   return text;
 }
 
@@ -136,26 +165,30 @@ PlaceOfPath PlaceOf(std::string_view path, CodePage codePage) {
   return PlaceOfPath{parts.drive + parts.folder, !name.empty() && name != "." && name != ".."};
 }
 
+// Whether a byte of a field is written as an escape.
+constexpr bool NeedsEscape(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == '\\';
+}
+
 // A field's bytes with every byte below 0x20, 0x7F and the backslash as \xNN or \\ (the
 // escapes of the rename log, on every host alike: a Windows path's separators are doubled too),
-// every other byte as it is.
-std::string EscapeField(std::string_view bytes) {
+// every other byte as it is, appended. A path is nearly always plain: its runs go in whole.
+void AppendEscapedField(std::string& out, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t plainFrom = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (!NeedsEscape(byte)) continue;
+    out.append(bytes.data() + plainFrom, i - plainFrom);
+    plainFrom = i + 1;
     if (byte == '\\') {
       out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 0xF];
     } else {
-      out += c;
+      const char escape[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+      out.append(escape, sizeof escape);
     }
   }
-  return out;
+  out.append(bytes.data() + plainFrom, bytes.size() - plainFrom);
 }
 
 int HexDigit(char c) {
@@ -164,7 +197,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The bytes EscapeField was given; nothing for any other text.
+// The bytes AppendEscapedField was given; nothing for any other text.
 std::optional<std::string> UnescapeField(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -246,12 +279,80 @@ JournalIdentity JournalIdentityOf(const NameStatus& status) {
   return JournalIdentity{status.identity, status.size, status.modified};
 }
 
+namespace {
+
+void AppendJournalIdentity(std::string& out, const JournalIdentity& identity) {
+  AppendHex(out, identity.file.volume);
+  out += ':';
+  AppendHex(out, identity.file.index);
+  out += ':';
+  AppendHex(out, identity.size);
+  out += ':';
+  if (identity.modified < 0) {
+    out += '-';
+    AppendHex(out, 0 - static_cast<uint64_t>(identity.modified));
+  } else {
+    AppendHex(out, static_cast<uint64_t>(identity.modified));
+  }
+}
+
+// What a record's line is made of, the paths and the texts as they stand elsewhere.
+struct RecordFields {
+  RecordKey key;
+  std::string_view time;
+  CodePage codePage = CodePage::kUtf8;
+  EntryOutcome outcome = EntryOutcome::kFailed;
+  JournalIdentity identity;
+  std::optional<RecordKey> undoes;
+  uint64_t group = 0;          // 0: none; a group is named by its head's number
+  std::string_view groupText;  // ...or by this text, where it is not 0
+  std::string_view oldPath;
+  std::string_view newPath;
+};
+
+// The record's line, ended by the host's line end, in place of what `line` held.
+void FormatRecordInto(std::string& line, const RecordFields& record) {
+  line.assign(kRecordMark);
+  line += '\t';
+  AppendDecimal(line, record.key.batch);
+  line += '\t';
+  line += record.time;
+  line += '\t';
+  AppendDecimal(line, record.key.seq);
+  line += '\t';
+  line += CodePageWord(record.codePage);
+  line += '\t';
+  line += WordOf(record.outcome);
+  line += '\t';
+  AppendJournalIdentity(line, record.identity);
+  line += '\t';
+  if (record.undoes) {
+    AppendDecimal(line, record.undoes->batch);
+    line += '.';
+    AppendDecimal(line, record.undoes->seq);
+  }
+  line += '\t';
+  if (record.group != 0) {
+    AppendDecimal(line, record.group);
+  } else {
+    AppendEscapedField(line, record.groupText);
+  }
+  line += '\t';
+  AppendEscapedField(line, record.oldPath);
+  line += '\t';
+  AppendEscapedField(line, record.newPath);
+  const std::size_t checked = line.size();
+  line += '\t';
+  AppendCheckText(line, std::string_view(line).substr(0, checked));
+  line += kLineEnd;
+}
+
+}  // namespace
+
 std::string FormatJournalIdentity(const JournalIdentity& identity) {
-  const std::string modified = identity.modified < 0
-                                   ? "-" + Hex(0 - static_cast<uint64_t>(identity.modified))
-                                   : Hex(static_cast<uint64_t>(identity.modified));
-  return Hex(identity.file.volume) + ":" + Hex(identity.file.index) + ":" + Hex(identity.size) +
-         ":" + modified;
+  std::string text;
+  AppendJournalIdentity(text, identity);
+  return text;
 }
 
 std::optional<JournalIdentity> ParseJournalIdentity(std::string_view text) {
@@ -276,25 +377,18 @@ std::optional<JournalIdentity> ParseJournalIdentity(std::string_view text) {
 }
 
 std::string FormatJournalRecord(const JournalRecord& record) {
-  std::string line(kRecordMark);
-  const auto add = [&line](std::string_view field) {
-    line += '\t';
-    line += field;
-  };
-  add(std::to_string(record.key.batch));
-  add(record.time);
-  add(std::to_string(record.key.seq));
-  add(CodePageWord(record.codePage));
-  add(WordOf(record.outcome));
-  add(FormatJournalIdentity(record.identity));
-  add(record.undoes
-          ? std::to_string(record.undoes->batch) + "." + std::to_string(record.undoes->seq)
-          : std::string());
-  add(EscapeField(record.group));
-  add(EscapeField(record.oldPath));
-  add(EscapeField(record.newPath));
-  add(CheckText(line));
-  line += kLineEnd;
+  RecordFields fields;
+  fields.key = record.key;
+  fields.time = record.time;
+  fields.codePage = record.codePage;
+  fields.outcome = record.outcome;
+  fields.identity = record.identity;
+  fields.undoes = record.undoes;
+  fields.groupText = record.group;
+  fields.oldPath = record.oldPath;
+  fields.newPath = record.newPath;
+  std::string line;
+  FormatRecordInto(line, fields);
   return line;
 }
 
@@ -552,7 +646,7 @@ bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Gro
     if (!TimeIsWellFormed(time_)) time_ = "0000-00-00 00:00:00";
     appender_ = files_.OpenForAppending(path_);
   }
-  JournalRecord record;
+  RecordFields record;
   record.key = RecordKey{batch_, ++seq_};
   record.time = time_;
   record.codePage = HostCodePage();
@@ -560,10 +654,12 @@ bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Gro
   record.identity = JournalIdentityOf(checked);
   if (entry.undoes) record.undoes = RecordKey{entry.undoes->batch, entry.undoes->seq};
   if (group == Group::kHead) groupHead_ = seq_;
-  if (group != Group::kNone && groupHead_ != 0) record.group = std::to_string(groupHead_);
+  if (group != Group::kNone && groupHead_ != 0) record.group = groupHead_;
   record.oldPath = entry.sourcePath;
   record.newPath = entry.targetPath;
-  return appender_->Append(FormatJournalRecord(record)) != AppendOutcome::kNotWritten;
+  // One buffer for every line of the batch: a record costs no allocation of its own.
+  FormatRecordInto(line_, record);
+  return appender_->Append(line_) != AppendOutcome::kNotWritten;
 }
 
 std::vector<JournalBatch> JournalBatches(const std::vector<JournalRecord>& records) {

@@ -114,6 +114,7 @@ class JournalWriter {
   uint64_t seq_ = 0;
   uint64_t groupHead_ = 0;  // the number of the last group's first record
   std::string time_;
+  std::string line_;  // the record being written
 };
 
 // The journal's path in a work folder.

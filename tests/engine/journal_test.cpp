@@ -88,6 +88,20 @@ TEST(JournalRecordTest, LineEndsAsTheHostsLinesDo) {
   EXPECT_EQ(line.rfind("tokivo-journal-1\t1\t2026-12-15 16:05:09\t1\t", 0), 0u) << line;
 }
 
+// Journals written by earlier versions are read by later ones, and the other way round: the line
+// of a record stays byte for byte what it was, its check the CRC-32 of zlib (computed apart).
+TEST(JournalRecordTest, ALineIsWrittenByteForByteAsEveryVersionWritesIt) {
+  JournalRecord record = Record(7, 3, std::string("/p/a\\b\x01\x7f.jpg"), "/p/20090118_102223.jpg");
+  record.codePage = CodePage::kCp932;
+  record.identity.modified = -12345;
+  record.undoes = RecordKey{5, 2};
+  record.group = "3";
+  EXPECT_EQ(
+      LineOf(record),
+      "tokivo-journal-1\t7\t2026-12-15 16:05:09\t3\tcp932\trenamed\t803:3eb:1000:-3039\t5.2\t3\t"
+      "/p/a\\\\b\\x01\\x7F.jpg\t/p/20090118_102223.jpg\tbb708056");
+}
+
 TEST(JournalRecordTest, AnythingButASoundRecordIsRefused) {
   const std::string good = LineOf(Record(4, 2, "/p/a.jpg", "/p/b.jpg"));
   struct Row {
