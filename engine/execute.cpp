@@ -5,15 +5,18 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/checked_rename.h"
 #include "engine/companions.h"
 #include "engine/escape.h"
+#include "engine/folder_lanes.h"
 #include "engine/journal.h"
 #include "engine/parallel_renames.h"
 #include "platform/code_page.h"
@@ -73,6 +76,13 @@ constexpr std::size_t kTimedRenames = 8;
 constexpr std::chrono::microseconds kSlowRename{1000};
 // How often a stop is asked for while an entry's rename is under way on another thread.
 constexpr std::chrono::milliseconds kStopTick{50};
+// On a local disk, renames of several folders at once pay for their threads once this many
+// entries stand outside the largest folder (a rename takes some microseconds; a thread's start
+// some tens); with fewer, or on a machine of one core, the renames stay one after another.
+constexpr std::size_t kLaneWorthyEntries = 64;
+// How often a stop is asked for while the batch's thread waits for a lane: the lanes rename
+// thousands of files a second, so a stop is taken at once.
+constexpr std::chrono::milliseconds kLaneStopTick{5};
 
 // Renames one ready entry, its companions with it; what stood at its source goes to `checked`.
 void AttemptRename(RenameEntry& entry, FileSystem& files, NameStatus& checked,
@@ -209,6 +219,32 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::vector<Rename
   }
 }
 
+// The ready entries of the list from `first` on (of `count`) by folder, as indices, each folder's
+// in list order and the folders in the order the list first reaches them; none where renames by
+// folder on a local disk would not pay: an entry renames across folders or has companions (a
+// group renames as one, on the plain path), the machine has one core, or too few entries stand
+// outside the largest folder.
+std::vector<std::vector<uint32_t>> LaneWorthyFolders(const RenameList& list, std::size_t first,
+                                                     std::size_t count) {
+  if (std::thread::hardware_concurrency() < 2 || count > UINT32_MAX) return {};
+  std::vector<std::vector<uint32_t>> folders;
+  std::map<std::string_view, std::size_t> laneOf;
+  std::size_t ready = 0;
+  for (std::size_t i = first; i < count; ++i) {
+    if (!list.Ready(i)) continue;
+    const std::string_view folder = list.SourceFolder(i);
+    if (folder.empty() || list.TargetFolder(i) != folder || !list.Companions(i).empty()) return {};
+    const auto [at, added] = laneOf.try_emplace(folder, folders.size());
+    if (added) folders.emplace_back();
+    folders[at->second].push_back(static_cast<uint32_t>(i));
+    ++ready;
+  }
+  std::size_t largest = 0;
+  for (const std::vector<uint32_t>& folder : folders) largest = std::max(largest, folder.size());
+  if (folders.size() < 2 || ready - largest < kLaneWorthyEntries) return {};
+  return folders;
+}
+
 // Tells the host that renames are under way for as long as it lives.
 class RenamesUnderWay {
  public:
@@ -235,8 +271,9 @@ class EntrySettler {
     if (!workFolder.empty()) journal_.emplace(files, workFolder);
   }
 
-  // The records of a rename attempted, with what stood at its source then.
+  // The records of a rename attempted, with what stood at its source then; from any thread.
   void Journal(const RenameEntry& entry, const NameStatus& checked) {
+    const std::lock_guard<std::mutex> lock(journalMutex_);
     if (!journal_) return;
     if (entry.companions.empty()) {
       if (!journal_->Add(entry, checked)) batch_.journalIncomplete = true;
@@ -256,6 +293,12 @@ class EntrySettler {
           journal_->Add(asEntry, companion.checked, JournalWriter::Group::kMember) && journaled;
     }
     if (!journaled) batch_.journalIncomplete = true;
+  }
+
+  // A record that could not even be made (no memory) on a lane's thread.
+  void JournalFailed() {
+    const std::lock_guard<std::mutex> lock(journalMutex_);
+    batch_.journalIncomplete = true;
   }
 
   // Counts the entry and, unless it was stopped before its turn, writes its log lines.
@@ -306,8 +349,49 @@ class EntrySettler {
   const bool keepLog_;
   const std::string logPath_;
   std::unique_ptr<FileSystem::LineAppender> log_;
+  std::mutex journalMutex_;  // the lanes on a local disk write their records themselves
   std::optional<JournalWriter> journal_;
 };
+
+// Starts the renames of the ready entries from `first` on by folder, on lanes that check, rename
+// and record each entry themselves, where that pays on this disk; `lanes` is left empty otherwise.
+// The lanes read the list and never write it.
+void RenameOnLanes(std::optional<FolderLanes>& lanes, const RenameList& list, std::size_t first,
+                   std::size_t count, FileSystem& files, EntrySettler& settler) {
+  std::vector<std::vector<uint32_t>> folders = LaneWorthyFolders(list, first, count);
+  if (folders.empty()) return;
+  const auto attempt = [&list, &files, &settler](std::size_t i, std::string& keptAs) {
+    RenameEntry entry;
+    try {
+      entry = list.Entry(i);
+    } catch (...) {
+      return EntryOutcome::kFailed;  // no memory for its copy: nothing was attempted
+    }
+    NameStatus checked;
+    try {
+      std::vector<char> window;
+      entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
+    } catch (...) {
+      // One in a rename may come after the file moved: the disk says what became of it.
+      try {
+        entry.outcome = OutcomeOnDisk(entry, checked, files);
+      } catch (...) {
+        entry.outcome = EntryOutcome::kFailed;
+      }
+    }
+    try {
+      settler.Journal(entry, checked);
+    } catch (...) {
+      settler.JournalFailed();
+    }
+    keptAs = std::move(entry.keptAs);
+    return entry.outcome;
+  };
+  const int threads = static_cast<int>(
+      std::min<unsigned>(kFoldersRenamedAtOnce, std::thread::hardware_concurrency()));
+  lanes.emplace(std::move(folders), count, attempt, threads);
+  if (!lanes->running()) lanes.reset();
+}
 
 }  // namespace
 
@@ -328,6 +412,12 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
   // rest of the batch in its small form, and each entry is copied out for its turn.
   std::vector<RenameEntry> rest;
   std::size_t restFrom = count;
+  // On a local disk, the entries from `lanesFrom` on renamed by folder: the list stays as it is
+  // while the lanes read it, but for the outcomes, and an entry left under a name of its own is
+  // stored whole once they have ended.
+  std::optional<FolderLanes> lanes;
+  std::size_t lanesFrom = count;
+  std::vector<std::pair<std::size_t, RenameEntry>> storeLater;
   const auto stopRequested = [&] {
     if (!batch.stopped && progress.StopRequested()) batch.stopped = true;
     return batch.stopped;
@@ -337,7 +427,27 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     RenameEntry own;
     if (rest.empty() || i < restFrom) own = list.Entry(i);
     RenameEntry& entry = rest.empty() || i < restFrom ? own : rest[i - restFrom];
-    if (stopRequested() && parallel) parallel->Stop();  // nothing starts from here on
+    if (stopRequested()) {  // nothing starts from here on
+      if (parallel) parallel->Stop();
+      if (lanes) lanes->Stop();
+    }
+    if (lanes && i >= lanesFrom && entry.ready) {
+      if (const std::optional<EntryOutcome> outcome =
+              lanes->WaitFor(i, stopRequested, kLaneStopTick)) {
+        entry.outcome = *outcome;  // attempted and recorded before the stop: it gets its line
+        entry.keptAs = lanes->KeptAs(i);
+      } else {
+        entry.outcome = EntryOutcome::kStopped;
+      }
+      settler.CountAndLog(entry);
+      if (entry.keptAs.empty()) {
+        list.SetOutcome(i, entry.outcome);
+      } else {
+        storeLater.emplace_back(i, std::move(entry));
+      }
+      progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
+      continue;
+    }
     if (parallel && entry.ready) {
       // The records of the renames done meanwhile in other folders are written as they come, so
       // that a crash leaves few renames without one; their lines wait for their turn.
@@ -361,6 +471,14 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
         if (timed.size() == kTimedRenames && MiddleOf(timed) > kSlowRename) {
           RenameByFolder(parallel, rest, list, i + 1, count, files, checkedOf);
           if (!rest.empty()) restFrom = i + 1;
+        } else if (timed.size() == kTimedRenames) {
+          settler.Journal(entry, checked);  // before the lanes write theirs
+          RenameOnLanes(lanes, list, i + 1, count, files, settler);
+          if (lanes) lanesFrom = i + 1;
+          settler.CountAndLog(entry);
+          list.Store(i, entry);
+          progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
+          continue;
         }
       }
       settler.Journal(entry, checked);
@@ -369,6 +487,8 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
     list.Store(i, entry);
     progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
   }
+  lanes.reset();  // every lane has ended: the list is the batch's thread's alone again
+  for (const auto& [i, entry] : storeLater) batch.list->Store(i, entry);
 }
 
 }  // namespace tokivo

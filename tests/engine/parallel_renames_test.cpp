@@ -14,7 +14,9 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,14 +51,16 @@ struct PlannedFile {
 // earlier batch): one at a time, the first finds the name taken and the second renames. In C
 // a file outside the batch holds a planned name, and another photo takes the place of one after
 // the scan; in D a photo is gone after the scan.
-std::vector<PlannedFile> Plan() {
+// With more photos a folder, the same cases and more photos renamed plainly.
+std::vector<PlannedFile> Plan(int perFolder = 8) {
   std::vector<PlannedFile> plan = {{"A/undated.jpg", ""}};
   for (const char* folder : {"A", "B", "C", "D"}) {
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= perFolder; ++i) {
       const std::string day = std::string(folder) == "B" && i == 3 ? "02" : "01";
-      plan.push_back(
-          {std::string(folder) + "/IMG_" + std::to_string(i) + ".jpg",
-           std::string(folder) + "/200901" + day + "_00000" + std::to_string(i) + ".jpg"});
+      char second[16];
+      std::snprintf(second, sizeof second, "%06d", i);
+      plan.push_back({std::string(folder) + "/IMG_" + std::to_string(i) + ".jpg",
+                      std::string(folder) + "/200901" + day + "_" + second + ".jpg"});
     }
   }
   // B/IMG_3 plans 20090102_000003.jpg, which B/20090102_000003.jpg holds until it is renamed.
@@ -144,20 +148,25 @@ RunResult ResultOf(const RenameBatch& batch, const std::string& root, const std:
 // A file system whose every rename waits as on a share (those in folder D ten times as long, so
 // that it is still under way when B's entries are taken), and which notes how many renames are
 // under way at once, in all and in any one folder.
+// With `fastFirst`, the first renames take no time, as on a local disk, and only the later wait
+// (all alike): the batch renames as on a local disk, with renames slow enough to overlap.
 class SlowRenames : public FaultFileSystem {
  public:
-  explicit SlowRenames(std::chrono::milliseconds wait) {
-    beforeCall = [this, wait](Call call, const std::string& path) {
+  explicit SlowRenames(std::chrono::milliseconds wait, int fastFirst = 0) {
+    beforeCall = [this, wait, fastFirst](Call call, const std::string& path) {
       if (call != Call::kRenameNoReplace) return;
       const std::string folder(path.substr(0, path.size() - LastComponent(path).size()));
-      const bool slower = path.find(HostPath("/D/")) != std::string::npos;
+      const bool slower = fastFirst == 0 && path.find(HostPath("/D/")) != std::string::npos;
+      bool fast = false;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopAnswered_) ++startedAfterStop_;
         maxAtOnce_ = std::max(maxAtOnce_, ++atOnce_);
         maxInOneFolder_ = std::max(maxInOneFolder_, ++inFolder_[folder]);
+        fast = renames_++ < fastFirst;
+        threads_.insert(std::this_thread::get_id());
       }
-      std::this_thread::sleep_for(slower ? wait * 10 : wait);
+      if (!fast) std::this_thread::sleep_for(slower ? wait * 10 : wait);
       const std::lock_guard<std::mutex> lock(mutex_);
       --atOnce_;
       --inFolder_[folder];
@@ -170,6 +179,11 @@ class SlowRenames : public FaultFileSystem {
   int maxAtOnce() const { return Locked(maxAtOnce_); }
   int maxInOneFolder() const { return Locked(maxInOneFolder_); }
   int startedAfterStop() const { return Locked(startedAfterStop_); }
+  // The threads that renamed.
+  std::size_t threads() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
+  }
 
  private:
   int Locked(const int& value) const {
@@ -182,7 +196,9 @@ class SlowRenames : public FaultFileSystem {
   int maxInOneFolder_ = 0;
   int startedAfterStop_ = 0;
   bool stopAnswered_ = false;
+  int renames_ = 0;
   std::map<std::string, int> inFolder_;
+  std::set<std::thread::id> threads_;
 };
 
 constexpr std::chrono::milliseconds kShareWait{3};
@@ -200,14 +216,52 @@ std::map<std::string, std::vector<std::string>> ByFolder(const std::vector<std::
   return folders;
 }
 
+// Whatever the threads did ahead of a stop: every rename done has its log line and journal
+// record, the lines in list order; an entry not reached has neither and its file stays; each
+// folder's renames done are the first of its entries. Gives the number of entries stopped.
+int ExpectALineAndARecordPerRenameDone(const RenameBatch& batch, const std::string& root,
+                                       const std::vector<PlannedFile>& plan,
+                                       const RunResult& result) {
+  std::vector<std::string> expectedLines;
+  std::vector<std::string> expectedJournal;
+  std::map<std::string, bool> folderStopped;
+  int stopped = 0;
+  for (std::size_t i = 0; i < FilledCount(batch); ++i) {
+    const RenameEntry entry = batch.list->Entry(i);
+    const std::string source = entry.sourcePath.substr(root.size());
+    const std::string folder = plan[i].source.substr(0, 1);
+    const bool onDisk = test_support::FileExists(entry.sourcePath);
+    SCOPED_TRACE(source);
+    const bool goneAfterTheScan = source == HostPath("/D/IMG_2.jpg");
+    if (entry.outcome == EntryOutcome::kStopped) {
+      ++stopped;
+      EXPECT_NE(onDisk, goneAfterTheScan);
+      if (entry.ready) folderStopped[folder] = true;
+      continue;
+    }
+    if (entry.ready) {
+      EXPECT_FALSE(folderStopped[folder]) << "renamed after an entry of its folder was stopped";
+      expectedJournal.push_back(std::to_string(static_cast<int>(entry.outcome)) + " " + source +
+                                " " + entry.targetPath.substr(root.size()));
+    }
+    expectedLines.push_back(entry.outcome == EntryOutcome::kRenamed
+                                ? source + " -> " + FileNameOf(entry.targetPath)
+                                : "# Error! " + source);
+    EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed && !goneAfterTheScan);
+  }
+  EXPECT_EQ(result.logLines, expectedLines);
+  EXPECT_EQ(ByFolder(result.journal), ByFolder(expectedJournal));
+  return stopped;
+}
+
 class ParallelRenamesTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& name, FileSystem& files, test_support::RecordingHost& host,
-                RenameBatch* kept = nullptr) {
+                RenameBatch* kept = nullptr, const std::vector<PlannedFile>* planned = nullptr) {
     const std::string root = temp.Join(name);
     const std::string work = temp.Join(name + "-work");
     test_support::MakeFolders(work);
-    RenameBatch batch = MakeBatch(root, plan, files);
+    RenameBatch batch = MakeBatch(root, planned != nullptr ? *planned : plan, files);
     ChangeAfterTheScan(root);
     ExecuteRenames(batch, files, work, host);
     RunResult result = ResultOf(batch, root, work, host, files);
@@ -267,89 +321,91 @@ TEST_F(ParallelRenamesTest, OneFolderOnSlowStorageStaysOneAtATime) {
   EXPECT_EQ(share.maxAtOnce(), 1);
 }
 
+// On a share and on a local disk (the first renames quick, so that the rest go on lanes).
 TEST_F(ParallelRenamesTest, AStopLetsNothingStartAndKeepsALineAndARecordPerRenameDone) {
-  SlowRenames share(kShareWait);
-  test_support::RecordingHost host;
-  constexpr int64_t kStopAfter = 14;  // past the renames timed one at a time
-  host.stopWhen = [&] {
-    if (host.ProgressCount(BatchStage::kRename) < kStopAfter) return false;
-    share.StopAnswered();
-    return true;
+  struct Row {
+    const char* name;
+    std::chrono::milliseconds wait;
+    int fastFirst;
+    int perFolder;
+    int64_t stopAfter;  // past the renames timed one at a time
   };
-  RenameBatch batch;
-  const RunResult result = Run("stopped", share, host, &batch);
-  const std::string root = temp.Join("stopped");
+  const Row rows[] = {
+      {"share", kShareWait, 0, 8, 14},
+      {"local disk", std::chrono::milliseconds(2), 8, 40, 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SlowRenames files(row.wait, row.fastFirst);
+    const std::vector<PlannedFile> planned = Plan(row.perFolder);
+    test_support::RecordingHost host;
+    host.stopWhen = [&] {
+      if (host.ProgressCount(BatchStage::kRename) < row.stopAfter) return false;
+      files.StopAnswered();
+      return true;
+    };
+    RenameBatch batch;
+    const std::string name = std::string("stopped-") + (row.fastFirst == 0 ? "share" : "local");
+    const RunResult result = Run(name, files, host, &batch, &planned);
 
-  EXPECT_TRUE(batch.stopped);
-  EXPECT_EQ(result.renamed + result.failed, 34);
-  EXPECT_EQ(result.progress.size(), 34u);
-  // Whatever the threads did ahead of the stop: every rename done has its log line and journal
-  // record, in list order; an entry not reached has neither; each folder's renames done are the
-  // first of its entries.
-  std::vector<std::string> expectedLines;
-  std::vector<std::string> expectedJournal;
-  std::map<std::string, bool> folderStopped;
-  int stopped = 0;
-  for (std::size_t i = 0; i < FilledCount(batch); ++i) {
-    const RenameEntry entry = batch.list->Entry(i);
-    const std::string source = entry.sourcePath.substr(root.size());
-    const std::string folder = plan[i].source.substr(0, 1);
-    const bool onDisk = test_support::FileExists(entry.sourcePath);
-    SCOPED_TRACE(source);
-    const bool goneAfterTheScan = source == HostPath("/D/IMG_2.jpg");
-    if (entry.outcome == EntryOutcome::kStopped) {
-      ++stopped;
-      EXPECT_NE(onDisk, goneAfterTheScan);
-      if (entry.ready) folderStopped[folder] = true;
-      continue;
-    }
-    if (entry.ready) {
-      EXPECT_FALSE(folderStopped[folder]) << "renamed after an entry of its folder was stopped";
-      expectedJournal.push_back(std::to_string(static_cast<int>(entry.outcome)) + " " + source +
-                                " " + entry.targetPath.substr(root.size()));
-    }
-    expectedLines.push_back(entry.outcome == EntryOutcome::kRenamed
-                                ? source + " -> " + FileNameOf(entry.targetPath)
-                                : "# Error! " + source);
-    EXPECT_EQ(onDisk, entry.outcome != EntryOutcome::kRenamed && !goneAfterTheScan);
+    EXPECT_TRUE(batch.stopped);
+    EXPECT_EQ(result.renamed + result.failed, static_cast<int32_t>(planned.size()));
+    EXPECT_EQ(result.progress.size(), planned.size());
+    EXPECT_GT(ExpectALineAndARecordPerRenameDone(batch, temp.Join(name), planned, result), 0);
+    // A rename already on its way when the stop was answered may still reach the file system,
+    // one per folder under way at most; none starts later.
+    EXPECT_LE(files.startedAfterStop(), files.maxAtOnce());
   }
-  EXPECT_GT(stopped, 0);
-  EXPECT_EQ(result.logLines, expectedLines);
-  EXPECT_EQ(ByFolder(result.journal), ByFolder(expectedJournal));
-  // A rename already on its way when the stop was answered may still reach the file system, one
-  // per folder under way at most; none starts later.
-  EXPECT_LE(share.startedAfterStop(), share.maxAtOnce());
 }
 
 // A crash at any moment leaves few renames without their record: here, at the start of every
-// rename, the renames begun lack at most one record per folder renamed at once (B, C and D, after
-// A's first eight one at a time), though list order takes the folders one after another.
+// rename, the renames begun lack at most one record per folder renamed at once, though list order
+// takes the folders one after another. On a share B, C and D go at once, after A's first eight one
+// at a time; on a local disk the rest of A too, each lane recording its own renames.
 TEST_F(ParallelRenamesTest, TheJournalTrailsTheRenamesByOnePerFolderUnderWayAtMost) {
-  const std::string work = temp.Join("trail-work");
-  HostFileSystem local;
-  SlowRenames share(kShareWait);
-  int started = 0;
-  std::size_t mostWithoutARecord = 0;
-  std::mutex mutex;
-  const auto wait = share.beforeCall;
-  share.beforeCall = [&](FaultFileSystem::Call call, const std::string& path) {
-    if (call == FaultFileSystem::Call::kRenameNoReplace) {
-      const std::lock_guard<std::mutex> lock(mutex);
-      // The records of renames asked of the file system (not those a check ended: gone, changed).
-      std::size_t recorded = 0;
-      for (const JournalRecord& record : ReadJournal(local, work)) {
-        recorded +=
-            record.outcome != EntryOutcome::kGone && record.outcome != EntryOutcome::kChanged;
-      }
-      mostWithoutARecord = std::max(mostWithoutARecord, ++started - recorded);
-    }
-    wait(call, path);
+  struct Row {
+    const char* name;
+    std::chrono::milliseconds wait;
+    int fastFirst;
+    int perFolder;
+    std::size_t foldersAtOnce;
   };
-  test_support::RecordingHost host;
-  const RunResult result = Run("trail", share, host);
-  EXPECT_EQ(result.renamed, 29);
-  EXPECT_GE(share.maxAtOnce(), 2) << "folders renamed one after another";
-  EXPECT_LE(mostWithoutARecord, 3u);
+  const Row rows[] = {
+      {"share", kShareWait, 0, 8, 3},
+      {"local disk", std::chrono::milliseconds(1), 8, 40, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string name = std::string("trail-") + (row.fastFirst == 0 ? "share" : "local");
+    const std::string work = temp.Join(name + "-work");
+    HostFileSystem local;
+    SlowRenames files(row.wait, row.fastFirst);
+    int started = 0;
+    std::size_t mostWithoutARecord = 0;
+    std::mutex mutex;
+    const auto wait = files.beforeCall;
+    files.beforeCall = [&](FaultFileSystem::Call call, const std::string& path) {
+      if (call == FaultFileSystem::Call::kRenameNoReplace) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        // The records of renames asked of the file system (not those a check ended).
+        std::size_t recorded = 0;
+        for (const JournalRecord& record : ReadJournal(local, work)) {
+          recorded +=
+              record.outcome != EntryOutcome::kGone && record.outcome != EntryOutcome::kChanged;
+        }
+        mostWithoutARecord = std::max(mostWithoutARecord, ++started - recorded);
+      }
+      wait(call, path);
+    };
+    const std::vector<PlannedFile> planned = Plan(row.perFolder);
+    test_support::RecordingHost host;
+    const RunResult result = Run(name, files, host, nullptr, &planned);
+    EXPECT_EQ(result.renamed, static_cast<int32_t>(planned.size()) - 5);
+    if (std::thread::hardware_concurrency() >= 2) {
+      EXPECT_GE(files.maxAtOnce(), 2) << "folders renamed one after another";
+    }
+    EXPECT_LE(mostWithoutARecord, row.foldersAtOnce);
+  }
 }
 
 // An exception (no memory) in a rename on another thread, before the file system is asked or after
@@ -406,6 +462,41 @@ TEST_F(ParallelRenamesTest, AnExceptionInARenameIsToldAsTheDiskHasIt) {
         1);
     EXPECT_EQ(result.renamed, renamed ? 29 : 28);
   }
+}
+
+// On a local disk (the first renames quick), a batch of several folders with enough photos outside
+// the largest is renamed on lanes, a folder each, each rename checked, done and recorded on its
+// lane: it ends exactly as one rename at a time ends (the outcomes of the plan's cases, a line
+// per entry in list order, each folder's records in its list order, the progress one by one),
+// with folders overlapping and one folder's renames never.
+TEST_F(ParallelRenamesTest, OnALocalDiskFoldersAreRenamedAtOnceAndEndAsOneAtATime) {
+  const std::vector<PlannedFile> many = Plan(40);
+  SlowRenames local(std::chrono::milliseconds(1), 8);
+  test_support::RecordingHost host;
+  RenameBatch batch;
+  const RunResult result = Run("lanes", local, host, &batch, &many);
+
+  const std::map<std::string, EntryOutcome> cases = {{"A/undated.jpg", EntryOutcome::kNoDate},
+                                                     {"B/IMG_3.jpg", EntryOutcome::kNameTaken},
+                                                     {"C/IMG_5.jpg", EntryOutcome::kNameTaken},
+                                                     {"C/IMG_7.jpg", EntryOutcome::kChanged},
+                                                     {"D/IMG_2.jpg", EntryOutcome::kGone}};
+  ASSERT_EQ(result.outcomes.size(), many.size());
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    SCOPED_TRACE(many[i].source);
+    const auto found = cases.find(many[i].source);
+    EXPECT_EQ(result.outcomes[i], found != cases.end() ? found->second : EntryOutcome::kRenamed);
+  }
+  EXPECT_EQ(ExpectALineAndARecordPerRenameDone(batch, temp.Join("lanes"), many, result), 0);
+  std::vector<int64_t> oneByOne(many.size());
+  std::iota(oneByOne.begin(), oneByOne.end(), 1);
+  EXPECT_EQ(result.progress, oneByOne);
+  EXPECT_EQ(result.renamed, static_cast<int32_t>(many.size()) - 5);
+  if (std::thread::hardware_concurrency() >= 2) {
+    EXPECT_GE(local.threads(), 3u) << "the batch's own thread and two lanes at least";
+    EXPECT_GE(local.maxAtOnce(), 2) << "folders renamed one after another";
+  }
+  EXPECT_EQ(local.maxInOneFolder(), 1);
 }
 
 }  // namespace
