@@ -273,12 +273,12 @@ class EntrySettler {
 
   // The records of a rename attempted, with what stood at its source then; from any thread.
   void Journal(const RenameEntry& entry, const NameStatus& checked) {
-    const std::lock_guard<std::mutex> lock(journalMutex_);
     if (!journal_) return;
     if (entry.companions.empty()) {
-      if (!journal_->Add(entry, checked)) batch_.journalIncomplete = true;
+      if (!journal_->Add(entry, checked)) JournalFailed();
       return;
     }
+    const std::lock_guard<std::mutex> lock(groupMutex_);
     // The photo's record, then each companion's, all marked as one group: an undo takes them
     // back together or not at all.
     bool journaled = journal_->Add(entry, checked, JournalWriter::Group::kHead);
@@ -292,12 +292,12 @@ class EntrySettler {
       journaled =
           journal_->Add(asEntry, companion.checked, JournalWriter::Group::kMember) && journaled;
     }
-    if (!journaled) batch_.journalIncomplete = true;
+    if (!journaled) JournalFailed();
   }
 
-  // A record that could not even be made (no memory) on a lane's thread.
+  // A record not written whole, or not even made (no memory on a lane's thread).
   void JournalFailed() {
-    const std::lock_guard<std::mutex> lock(journalMutex_);
+    const std::lock_guard<std::mutex> lock(failedMutex_);
     batch_.journalIncomplete = true;
   }
 
@@ -349,7 +349,10 @@ class EntrySettler {
   const bool keepLog_;
   const std::string logPath_;
   std::unique_ptr<FileSystem::LineAppender> log_;
-  std::mutex journalMutex_;  // the lanes on a local disk write their records themselves
+  // The lanes on a local disk write their records themselves, side by side; a group's records
+  // (a photo and its companions) stand together.
+  std::mutex groupMutex_;
+  std::mutex failedMutex_;
   std::optional<JournalWriter> journal_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/host.h"
@@ -618,48 +619,56 @@ std::vector<JournalRecord> ReadJournal(FileSystem& files, const std::string& wor
 JournalWriter::JournalWriter(FileSystem& files, const std::string& workFolder)
     : files_(files), path_(JournalPath(workFolder)) {}
 
-bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Group group) {
-  if (batch_ == 0) {
-    // The ends of the journal tell the newest batch; only where the journal holds as many batches
-    // as it may is the whole text read, and the oldest dropped in the same pass.
-    const JournalAtStart atStart = LookAtJournal(files_, path_);
-    uint64_t newest = atStart.newest;
-    if (atStart.dropDue) {
-      bool seen = false;
-      files_.DropFileStart(path_, [&](std::string_view text) {
-        const BatchesOfText batches = LookOverBatches(text, kJournalBatches - 1);
-        newest = std::max(newest, batches.newest);
-        seen = true;
-        return batches.olderBytes;
-      });
-      if (!seen) {
-        const std::optional<std::string> text = files_.ReadWholeFile(path_);
-        if (text) newest = std::max(newest, LookOverBatches(*text, kJournalBatches).newest);
-      }
+void JournalWriter::Begin() {
+  // The ends of the journal tell the newest batch; only where the journal holds as many batches
+  // as it may is the whole text read, and the oldest dropped in the same pass.
+  const JournalAtStart atStart = LookAtJournal(files_, path_);
+  uint64_t newest = atStart.newest;
+  if (atStart.dropDue) {
+    bool seen = false;
+    files_.DropFileStart(path_, [&](std::string_view text) {
+      const BatchesOfText batches = LookOverBatches(text, kJournalBatches - 1);
+      newest = std::max(newest, batches.newest);
+      seen = true;
+      return batches.olderBytes;
+    });
+    if (!seen) {
+      const std::optional<std::string> text = files_.ReadWholeFile(path_);
+      if (text) newest = std::max(newest, LookOverBatches(*text, kJournalBatches).newest);
     }
-    batch_ = newest + 1;
-    const LocalTime now = files_.Now();
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
-    time_ = text;
-    if (!TimeIsWellFormed(time_)) time_ = "0000-00-00 00:00:00";
-    appender_ = files_.OpenForAppending(path_);
   }
+  const LocalTime now = files_.Now();
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  time_ = text;
+  if (!TimeIsWellFormed(time_)) time_ = "0000-00-00 00:00:00";
+  appender_ = files_.OpenForAppending(path_);
+  batch_ = newest + 1;  // last: a batch with a number has all the rest
+}
+
+bool JournalWriter::Add(const RenameEntry& entry, const NameStatus& checked, Group group) {
   RecordFields record;
-  record.key = RecordKey{batch_, ++seq_};
+  {
+    // Only the numbering is one at a time; the lines are made and appended side by side (the
+    // appender writes each whole), each thread's records in the order it adds them.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (batch_ == 0) Begin();
+    record.key = RecordKey{batch_, ++seq_};
+    if (group == Group::kHead) groupHead_ = seq_;
+    if (group != Group::kNone && groupHead_ != 0) record.group = groupHead_;
+  }
   record.time = time_;
   record.codePage = HostCodePage();
   record.outcome = entry.outcome;
   record.identity = JournalIdentityOf(checked);
   if (entry.undoes) record.undoes = RecordKey{entry.undoes->batch, entry.undoes->seq};
-  if (group == Group::kHead) groupHead_ = seq_;
-  if (group != Group::kNone && groupHead_ != 0) record.group = groupHead_;
   record.oldPath = entry.sourcePath;
   record.newPath = entry.targetPath;
-  // One buffer for every line of the batch: a record costs no allocation of its own.
-  FormatRecordInto(line_, record);
-  return appender_->Append(line_) != AppendOutcome::kNotWritten;
+  std::string line;
+  line.reserve(kRecordMark.size() + 160 + 2 * record.oldPath.size());
+  FormatRecordInto(line, record);
+  return appender_->Append(line) != AppendOutcome::kNotWritten;
 }
 
 std::vector<JournalBatch> JournalBatches(const std::vector<JournalRecord>& records) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,18 +104,22 @@ class JournalWriter {
     kMember,  // a later one of the group last headed: a companion
   };
   // Appends the record of one attempted rename, with the identity of what stood at its source
-  // then; false when the journal could be opened but the record not written whole.
+  // then; false when the journal could be opened but the record not written whole. From several
+  // threads at once too: the records of a group come from one thread, one after another.
   bool Add(const RenameEntry& entry, const NameStatus& checked, Group group = Group::kNone);
 
  private:
+  // At the batch's first record: its number, its time and the appender.
+  void Begin();
+
   FileSystem& files_;
   std::string path_;
   std::unique_ptr<FileSystem::LineAppender> appender_;  // from the first record on
   uint64_t batch_ = 0;                                  // 0 until the first record
   uint64_t seq_ = 0;
   uint64_t groupHead_ = 0;  // the number of the last group's first record
+  std::mutex mutex_;        // guards the numbering and Begin; what Begin sets stays as it is after
   std::string time_;
-  std::string line_;  // the record being written
 };
 
 // The journal's path in a work folder.
