@@ -220,7 +220,7 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::vector<Rename
 }
 
 // The ready entries of the list from `first` on (of `count`) by folder, as indices, each folder's
-// in list order and the folders in the order the list first reaches them; none where renames by
+// in list order and the largest folders first; none where renames by
 // folder on a local disk would not pay: an entry renames across folders or has companions (a
 // group renames as one, on the plain path), the machine has one core, or too few entries stand
 // outside the largest folder.
@@ -239,9 +239,12 @@ std::vector<std::vector<uint32_t>> LaneWorthyFolders(const RenameList& list, std
     folders[at->second].push_back(static_cast<uint32_t>(i));
     ++ready;
   }
-  std::size_t largest = 0;
-  for (const std::vector<uint32_t>& folder : folders) largest = std::max(largest, folder.size());
-  if (folders.size() < 2 || ready - largest < kLaneWorthyEntries) return {};
+  // The largest folders first: with fewer lanes than folders, the batch ends soonest when no lane
+  // is left with a large folder at the end (the batch's thread takes the outcomes in list order
+  // all the same).
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  if (folders.size() < 2 || ready - folders.front().size() < kLaneWorthyEntries) return {};
   return folders;
 }
 
