@@ -393,8 +393,15 @@ void RenameOnLanes(std::optional<FolderLanes>& lanes, const RenameList& list, st
     keptAs = std::move(entry.keptAs);
     return entry.outcome;
   };
-  const int threads = static_cast<int>(
-      std::min<unsigned>(kFoldersRenamedAtOnce, std::thread::hardware_concurrency()));
+  // No more lanes than keep the largest folder's the longest: more would only contend (the
+  // largest folders go first, so those lanes take the rest between them).
+  std::size_t entries = 0;
+  for (const std::vector<uint32_t>& folder : folders) entries += folder.size();
+  const std::size_t largest = folders.front().size();
+  const std::size_t needed = (entries + largest - 1) / largest;
+  const int threads =
+      static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(kFoldersRenamedAtOnce),
+                                              std::thread::hardware_concurrency(), needed}));
   lanes.emplace(std::move(folders), count, attempt, threads);
   if (!lanes->running()) lanes.reset();
 }
