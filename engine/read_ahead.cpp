@@ -57,6 +57,8 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::siz
                              std::size_t inFlight, EnoughBytes enough, FindDate findDate)
     : shared_(std::make_shared<Shared>(files, list, count, enough, std::move(findDate))) {
   const std::size_t readers = std::min(std::max<std::size_t>(inFlight, 1), count);
+  shared_->readers = readers;
+  shared_->readersLetIn = std::min(readers, kReadersAtFirst);
   readers_.reserve(readers);
   for (std::size_t r = 0; r < readers; ++r) {
     try {
@@ -66,8 +68,8 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::siz
         ++shared_->running;
       }
       try {
-        readers_.emplace_back([shared = shared_] {
-          ReadUntilDone(shared);
+        readers_.emplace_back([shared = shared_, r] {
+          ReadUntilDone(shared, r);
           readersRunning.fetch_sub(1);
         });
       } catch (...) {
@@ -91,6 +93,7 @@ HeadReadAhead::~HeadReadAhead() {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     shared_->stopped = true;
     shared_->roomMade.notify_all();
+    shared_->letIn.notify_all();
     // Every head taken, no read is in flight: each reader ends at once. Stopped earlier, a reader
     // may be in a read that takes long or never returns: after a short while the readers are left
     // to end on their own.
@@ -111,7 +114,7 @@ HeadReadAhead::~HeadReadAhead() {
   }
 }
 
-void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
+void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::size_t readerIndex) {
   Shared& s = *shared;
   // Made at the first read: a reader that never reads needs none of them.
   std::unique_ptr<FileSystem::HeadReader> reader;
@@ -131,6 +134,10 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
       s.ready[i % places] = 1;
     }
     if (s.scanWaiting && first <= s.taken && s.taken < end) s.findingsCame.notify_one();
+    s.readsDone += end - first;
+    while (!s.stopped && s.nextToRead < s.count && readerIndex >= s.readersLetIn) {
+      s.letIn.wait(lock);
+    }
     while (!s.stopped && s.nextToRead < s.count && s.nextToRead >= s.taken + places) {
       ++s.readersWaiting;
       s.roomMade.wait(lock);
@@ -140,6 +147,8 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
     first = s.nextToRead;
     end = std::min({first + kEntriesPerClaim, s.count, s.taken + places});
     s.nextToRead = end;
+    // The last claim made: the readers not let in have nothing left to wait for.
+    if (s.nextToRead >= s.count) s.letIn.notify_all();
     // The paths are copied while the batch is sure to be there: after a stop it may be gone.
     try {
       claimError = nullptr;
@@ -156,9 +165,21 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared) {
         if (claimError) std::rethrow_exception(claimError);
         if (!reader) reader = s.files.NewHeadReader();
         if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
-        findings = FindingsOfHead(
-            ReadFileHead(*reader, paths[i - first], window.get(), kReadWindowBytes, s.enough),
-            window.get(), s.findDate);
+        const auto started = std::chrono::steady_clock::now();
+        const std::optional<FileHead> head =
+            ReadFileHead(*reader, paths[i - first], window.get(), kReadWindowBytes, s.enough);
+        findings = FindingsOfHead(head, window.get(), s.findDate);
+        if (std::chrono::steady_clock::now() - started > kReadThatWaited) {
+          // Where the device makes reads wait (not a moment's hold-up of a busy machine: an eighth
+          // of the reads at least, and a few), twice the readers, at once.
+          const std::lock_guard<std::mutex> guard(s.mutex);
+          ++s.readsThatWaited;
+          if (s.readersLetIn < s.readers && s.readsThatWaited >= kReadersAtFirst &&
+              8 * s.readsThatWaited >= s.readsDone) {
+            s.readersLetIn = std::min(s.readers, 2 * s.readersLetIn);
+            s.letIn.notify_all();
+          }
+        }
       } catch (...) {
         findings = HeadFindings{};
         findings.error = std::current_exception();

@@ -5,6 +5,7 @@
 // many requests at once far faster than one after another.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -29,6 +30,15 @@ namespace tokivo {
 // cache the number made no difference (118-119 ms for 16, 32 and 64). 32 takes nearly all of the
 // gain for 32 windows of 32760 bytes, 1 MiB.
 inline constexpr std::size_t kReadsInFlight = 32;
+// Readers that read from the start; the others begin once reads are seen to wait on the device
+// (an eighth of them at least: twice the readers each time). On a warm cache a read waits for
+// nothing, and more readers than this only contend in the kernel for the process's table of open
+// files: on a 15-core machine a warm dry run of the 10,000 photos took 64 ms with 8 readers (CPU
+// 258 ms), 78-82 with 32 (CPU 315-408), while a cold one wants all 32 (253-288 ms, against 350-470
+// with 8).
+inline constexpr std::size_t kReadersAtFirst = 8;
+// A read that took longer than this waited on the device (a page-cache hit takes microseconds).
+inline constexpr std::chrono::microseconds kReadThatWaited{300};
 
 // Findings held for the scan at most: readers run this far ahead of it, and no further.
 inline constexpr std::size_t kFindingsAhead = 1024;
@@ -95,12 +105,17 @@ class HeadReadAhead {
     bool scanWaiting = false;
     int readersWaiting = 0;                // for room
     int running = 0;                       // readers not ended
+    std::size_t readers = 0;               // started, or to be
+    std::size_t readersLetIn = 0;          // readers 0 .. readersLetIn - 1 may read
+    std::size_t readsDone = 0;             // of the claims handed over
+    std::size_t readsThatWaited = 0;       // on the device
+    std::condition_variable letIn;         // the wait of the readers not let in yet
     std::condition_variable findingsCame;  // the scan's wait
     std::condition_variable roomMade;      // the readers' wait
     std::condition_variable ended;         // a reader ended
   };
 
-  static void ReadUntilDone(const std::shared_ptr<Shared>& shared);
+  static void ReadUntilDone(const std::shared_ptr<Shared>& shared, std::size_t reader);
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::thread> readers_;
