@@ -265,6 +265,34 @@ TEST_F(ReadAheadTest, FindingsComeInOrderWithNoMoreThanTheAllowedInFlight) {
   }
 }
 
+// Reads that wait on the device (a cold cache, a card, a share) bring in the readers beyond the
+// first few, for more reads in flight; the findings stay each entry's own.
+TEST_F(ReadAheadTest, ReadsThatWaitOnTheDeviceBringInMoreReaders) {
+  const RenameBatch batch = Batch();
+  FaultFileSystem files;
+  std::mutex mutex;
+  int reading = 0;
+  int most = 0;
+  files.beforeCall = [&](Call call, const std::string&) {
+    if (call != Call::kReadFileHead) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      most = std::max(most, ++reading);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::lock_guard<std::mutex> lock(mutex);
+    --reading;
+  };
+  HeadReadAhead readAhead(files, *batch.list, kFiles, kReadsInFlight, &ThreeStampsFound,
+                          [](const char*, std::size_t) { return std::optional<DateStamp>(); });
+  std::vector<HeadFindings> run;
+  std::size_t taken = 0;
+  while (readAhead.TakeRun(run)) taken += run.size();
+  EXPECT_EQ(taken, static_cast<std::size_t>(kFiles));
+  EXPECT_GT(most, static_cast<int>(kReadersAtFirst));
+  EXPECT_LE(most, static_cast<int>(kReadsInFlight));
+}
+
 // A read that throws (memory exhausted, say) reaches the scan at its own entry, after every entry
 // before it was planned; nothing after it is; the readers end.
 TEST_F(ReadAheadTest, AReadsExceptionReachesTheScanAtItsEntry) {
