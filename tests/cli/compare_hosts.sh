@@ -144,13 +144,21 @@ for host in linux windows; do
   tree_of "$photos" >"$scratch/$host/tree"
 done
 path_args=("$photos")
-for part in status out err tree; do
-  same "$part after --undo" "$scratch/linux/$part" "$scratch/windows/$part"
+# An undo takes each folder's renames back newest first; the folders come in the order their
+# records were written, which is list order when the renames go one after another, and the order
+# they were done in when several folders were renamed at once (a host whose first renames were
+# slow, as under Wine on a busy machine, renames by folder). So the undo's lines, and the log that
+# holds them, compare as sets; the batch's own listing compares line by line above.
+for host in linux windows; do
+  sort "$scratch/$host/out" >"$scratch/$host/out.sorted"
+done
+for part in status out.sorted err tree; do
+  same "${part%.sorted} after --undo" "$scratch/linux/$part" "$scratch/windows/$part"
 done
 same "tree after --undo and as made" "$scratch/made" "$scratch/windows/tree"
 
-without_times <"$scratch/linux/work/renamelog.txt" >"$scratch/linux/log"
-from_windows <"$scratch/windows/work/renamelog.txt" | without_times >"$scratch/windows/log"
+without_times <"$scratch/linux/work/renamelog.txt" | sort >"$scratch/linux/log"
+from_windows <"$scratch/windows/work/renamelog.txt" | without_times | sort >"$scratch/windows/log"
 same "rename log" "$scratch/linux/log" "$scratch/windows/log"
 
 # The Windows texts left in cp932 (the listing's names and the summary alike), with CR LF line
