@@ -123,6 +123,22 @@ EntryOutcome OutcomeOnDisk(RenameEntry& entry, const NameStatus& checked, FileSy
   return atSource ? EntryOutcome::kFailed : EntryOutcome::kGone;
 }
 
+// What `rename` gives for the entry; where an exception (no memory) cut it short, what became of
+// the entry as the disk tells it, since the file may have moved before the exception.
+template <typename Rename>
+EntryOutcome OutcomeAsTheDiskHasIt(RenameEntry& entry, const NameStatus& checked, FileSystem& files,
+                                   const Rename& rename) {
+  try {
+    return rename();
+  } catch (...) {
+    try {
+      return OutcomeOnDisk(entry, checked, files);
+    } catch (...) {
+      return EntryOutcome::kFailed;
+    }
+  }
+}
+
 std::string_view FolderPart(std::string_view path) {
   return path.substr(0, path.size() - LastComponent(path).size());
 }
@@ -200,17 +216,10 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::vector<Rename
   };
   const auto rename = [entries, first, &files, &checkedOf](std::size_t at) {
     RenameEntry& entry = entries[at - first];
-    try {
-      entry.outcome = entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
-                                               : RenameGroupChecked(entry, files, &checkedOf[at]);
-    } catch (...) {
-      // One in a rename may come after the file moved: the disk says what became of it.
-      try {
-        entry.outcome = OutcomeOnDisk(entry, checkedOf[at], files);
-      } catch (...) {
-        entry.outcome = EntryOutcome::kFailed;
-      }
-    }
+    entry.outcome = OutcomeAsTheDiskHasIt(entry, checkedOf[at], files, [&] {
+      return entry.companions.empty() ? RenameAfterCheck(entry, files, entry.keptAs)
+                                      : RenameGroupChecked(entry, files, &checkedOf[at]);
+    });
   };
   parallel.emplace(std::move(folders), count, check, rename, kFoldersRenamedAtOnce);
   if (!parallel->running()) {
@@ -374,17 +383,10 @@ void RenameOnLanes(std::optional<FolderLanes>& lanes, const RenameList& list, st
       return EntryOutcome::kFailed;  // no memory for its copy: nothing was attempted
     }
     NameStatus checked;
-    try {
+    entry.outcome = OutcomeAsTheDiskHasIt(entry, checked, files, [&] {
       std::vector<char> window;
-      entry.outcome = CheckedRename(entry, files, &checked, entry.keptAs, window);
-    } catch (...) {
-      // One in a rename may come after the file moved: the disk says what became of it.
-      try {
-        entry.outcome = OutcomeOnDisk(entry, checked, files);
-      } catch (...) {
-        entry.outcome = EntryOutcome::kFailed;
-      }
-    }
+      return CheckedRename(entry, files, &checked, entry.keptAs, window);
+    });
     try {
       settler.Journal(entry, checked);
     } catch (...) {
@@ -479,22 +481,21 @@ void ExecuteRenames(RenameBatch& batch, FileSystem& files, const std::string& wo
       NameStatus checked;
       const auto started = std::chrono::steady_clock::now();
       AttemptRename(entry, files, checked, window);
+      bool lanesFromNext = false;
       if (timed.size() < kTimedRenames) {
         timed.push_back(std::chrono::steady_clock::now() - started);
         if (timed.size() == kTimedRenames && MiddleOf(timed) > kSlowRename) {
           RenameByFolder(parallel, rest, list, i + 1, count, files, checkedOf);
           if (!rest.empty()) restFrom = i + 1;
-        } else if (timed.size() == kTimedRenames) {
-          settler.Journal(entry, checked);  // before the lanes write theirs
-          RenameOnLanes(lanes, list, i + 1, count, files, settler);
-          if (lanes) lanesFrom = i + 1;
-          settler.CountAndLog(entry);
-          list.Store(i, entry);
-          progress.Progress(BatchStage::kRename, static_cast<int64_t>(i + 1), total);
-          continue;
+        } else {
+          lanesFromNext = timed.size() == kTimedRenames;
         }
       }
       settler.Journal(entry, checked);
+      if (lanesFromNext) {  // after this entry's record: the lanes write theirs from here on
+        RenameOnLanes(lanes, list, i + 1, count, files, settler);
+        if (lanes) lanesFrom = i + 1;
+      }
     }
     settler.CountAndLog(entry);
     list.Store(i, entry);
