@@ -46,7 +46,8 @@ qint64 CpuMs(int who) {
 struct Timing {
   qint64 wallMs = -1;
   qint64 cpuMs = -1;
-  qint64 viewMs = -1;  // the window only: the listing's showing, from the dialog's to its paint
+  qint64 viewMs = -1;    // the window only: the listing's showing, from the dialog's to its paint
+  qint64 filledMs = -1;  // the window only: from OK to the whole listing in the box
 };
 
 QString LoadAverage() {
@@ -82,11 +83,13 @@ void MakeTree(const QString& root, int files) {
 }
 
 // Watches the window's boxes: OK at the question starts the clock, the listing's first paint
-// stops it, and the confirmation is then declined, so that nothing is renamed.
+// stops it; the box then takes the rest of a long listing while the dialog answers, and once it
+// holds the whole listing the confirmation is declined, so that nothing is renamed.
 class ListingClock : public QObject {
  public:
   qint64 elapsedMs = -1;
   qint64 viewMs = -1;  // of which from the confirmation's showing to the listing's first paint
+  qint64 filledMs = -1;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -105,13 +108,22 @@ class ListingClock : public QObject {
       if (edit != nullptr && watched == edit->viewport()) {
         elapsedMs = clock_.elapsed();
         viewMs = elapsedMs - shownAt_;
-        QTimer::singleShot(0, confirm_, [confirm = confirm_] { confirm->reject(); });
+        DeclineOnceFilled();
       }
     }
     return false;
   }
 
  private:
+  void DeclineOnceFilled() {
+    if (!confirm_->ListingFilled()) {
+      QTimer::singleShot(1, confirm_, [this] { DeclineOnceFilled(); });
+      return;
+    }
+    filledMs = clock_.elapsed();
+    confirm_->reject();
+  }
+
   QElapsedTimer clock_;
   CRenameConfDlg* confirm_ = nullptr;
   qint64 shownAt_ = 0;
@@ -125,8 +137,8 @@ Timing TimeWindow(const QString& root) {
   qApp->installEventFilter(&clock);
   dialog.OnDropFiles({QFile::encodeName(root).toStdString()});
   qApp->removeEventFilter(&clock);
-  // The CPU time runs on to the confirmation's close, a moment after its first paint.
-  return {clock.elapsedMs, CpuMs(RUSAGE_SELF) - cpuBefore, clock.viewMs};
+  // The CPU time runs on to the confirmation's close, right after the box holds the listing.
+  return {clock.elapsedMs, CpuMs(RUSAGE_SELF) - cpuBefore, clock.viewMs, clock.filledMs};
 }
 
 Timing TimeTerminal(const QString& cli, const QString& root) {
@@ -192,10 +204,11 @@ int main(int argc, char** argv) {
     terminal.push_back(TimeTerminal(cli, root));
     window.push_back(TimeWindow(root));
     std::printf(
-        "round %d: window %lld ms (CPU %lld; showing the listing %lld), tokivo-cli --dry-run %lld "
-        "ms (CPU %lld)\n",
+        "round %d: window %lld ms (CPU %lld; showing the listing %lld; the whole listing in the "
+        "box at %lld), tokivo-cli --dry-run %lld ms (CPU %lld)\n",
         round + 1, static_cast<long long>(window.back().wallMs),
         static_cast<long long>(window.back().cpuMs), static_cast<long long>(window.back().viewMs),
+        static_cast<long long>(window.back().filledMs),
         static_cast<long long>(terminal.back().wallMs),
         static_cast<long long>(terminal.back().cpuMs));
     std::fflush(stdout);
@@ -203,9 +216,10 @@ int main(int argc, char** argv) {
   const qint64 windowMedian = Median(window, &Timing::wallMs);
   const qint64 terminalMedian = Median(terminal, &Timing::wallMs);
   std::printf(
-      "median: window %lld ms (CPU %lld), tokivo-cli --dry-run %lld ms (CPU %lld), ratio %.2f; "
-      "load average after: %s\n",
+      "median: window %lld ms (CPU %lld; the whole listing in the box at %lld), tokivo-cli "
+      "--dry-run %lld ms (CPU %lld), ratio %.2f; load average after: %s\n",
       static_cast<long long>(windowMedian), static_cast<long long>(Median(window, &Timing::cpuMs)),
+      static_cast<long long>(Median(window, &Timing::filledMs)),
       static_cast<long long>(terminalMedian),
       static_cast<long long>(Median(terminal, &Timing::cpuMs)),
       terminalMedian > 0 ? static_cast<double>(windowMedian) / terminalMedian : 0.0,

@@ -1,14 +1,41 @@
 // The rename confirmation dialog.
 #include "ui/rename_conf_dialog.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "ui/template_texts.h"
 
 namespace tokivo::ui {
+namespace {
+
+// A box holds a long listing slowly (a hundred thousand lines take a third of a second and more),
+// so it opens with the lines that any screen can show and takes the rest in slices while the
+// dialog answers: the lines it opens with, the lines of a slice, and a slice's time.
+constexpr int kLinesAtOpen = 1000;
+constexpr int kLinesASlice = 1000;
+constexpr int kSliceMs = 15;
+
+// Where the line that ends `lines` lines after `from` ends (after its line feed), or the end.
+qsizetype EndOfLines(const QString& text, qsizetype from, int lines) {
+  qsizetype at = from;
+  for (int i = 0; i < lines; ++i) {
+    const qsizetype lineFeed = text.indexOf(u'\n', at);
+    if (lineFeed < 0) {
+      return text.size();
+    }
+    at = lineFeed + 1;
+  }
+  return at;
+}
+
+}  // namespace
 
 CRenameConfDlg::CRenameConfDlg(QWidget* parent)
     : TemplateDialog(parent,
@@ -37,6 +64,10 @@ CRenameConfDlg::CRenameConfDlg(QWidget* parent)
   listingEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   listingEdit_->setTabChangesFocus(true);
   listingEdit_->setReadOnly(false);
+
+  fillTimer_ = new QTimer(this);
+  fillTimer_->setInterval(0);
+  connect(fillTimer_, &QTimer::timeout, this, [this] { FillListing(kSliceMs); });
 
   auto* heading = new QLabel(QString::fromUtf8(kConfirmHeadingText), this);
   heading->setTextFormat(Qt::PlainText);
@@ -68,8 +99,38 @@ void CRenameConfDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CRenameConfDlg::accept() {
+  FillListing(-1);  // what is read back is the whole listing with the user's changes
   DoDataExchange(true);
   TemplateDialog::accept();
+}
+
+void CRenameConfDlg::done(int result) {
+  fillTimer_->stop();
+  TemplateDialog::done(result);
+}
+
+bool CRenameConfDlg::ListingFilled() const { return filledTo_ >= listingText.size(); }
+
+void CRenameConfDlg::FillListing(int forMs) {
+  if (ListingFilled()) {
+    return;
+  }
+  QElapsedTimer slice;
+  slice.start();
+  // Appended at the end by a cursor of its own: the user's caret, selection and view stay where
+  // they are, and what the user has typed meanwhile stays too.
+  QTextCursor end(listingEdit_->document());
+  end.movePosition(QTextCursor::End);
+  do {
+    const qsizetype to = EndOfLines(listingText, filledTo_, kLinesASlice);
+    end.insertText(listingText.mid(filledTo_, to - filledTo_));
+    filledTo_ = to;
+  } while (!ListingFilled() && (forMs < 0 || slice.elapsed() < forMs));
+  if (ListingFilled()) {
+    fillTimer_->stop();
+    // The appended slices are no edit of the user's: Undo starts from the whole listing.
+    listingEdit_->document()->setUndoRedoEnabled(true);
+  }
 }
 
 void CRenameConfDlg::OnInitDialog() {
@@ -81,7 +142,13 @@ void CRenameConfDlg::DoDataExchange(bool saveAndValidate) {
   if (saveAndValidate) {
     listingText = listingEdit_->toPlainText();
   } else {
-    listingEdit_->setPlainText(listingText);  // the caret and the view start at the first line
+    // The caret and the view start at the first line.
+    filledTo_ = EndOfLines(listingText, 0, kLinesAtOpen);
+    listingEdit_->setPlainText(listingText.left(filledTo_));
+    if (!ListingFilled()) {
+      listingEdit_->document()->setUndoRedoEnabled(false);
+      fillTimer_->start();
+    }
   }
 }
 

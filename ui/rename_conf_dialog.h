@@ -10,6 +10,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QResizeEvent;
+class QTimer;
 
 namespace tokivo::ui {
 
@@ -25,6 +26,11 @@ class CRenameConfDlg : public TemplateDialog {
   QString listingText;
 
   void accept() override;
+  void done(int result) override;
+
+  // Whether the box holds the whole listing: a long one is put in after the dialog opens, a slice
+  // at a time while the dialog answers.
+  bool ListingFilled() const;
 
  protected:
   void OnInitDialog() override;
@@ -32,10 +38,14 @@ class CRenameConfDlg : public TemplateDialog {
 
  private:
   void DoDataExchange(bool saveAndValidate);
+  // Puts the next slices of the listing into the box for about forMs (the rest when negative).
+  void FillListing(int forMs);
 
   QPushButton* runButton_ = nullptr;
   QPushButton* declineButton_ = nullptr;
   QPlainTextEdit* listingEdit_ = nullptr;
+  QTimer* fillTimer_ = nullptr;
+  qsizetype filledTo_ = 0;  // how much of listingText the box has been given
   // Where the template puts the controls that follow the dialog's right and bottom edges.
   QSize templateSize_;
   QRect runAtTemplateSize_;

@@ -150,6 +150,47 @@ QString Listing(int lines, const QString& name) {
   return listing;
 }
 
+// A long listing takes the box a while: the dialog opens with its first lines and takes the rest
+// while it answers. The box ends with the whole listing, shown from the first line, and with no
+// undo of the slices; what the user typed meanwhile stays, and 実行する！ reads back the whole.
+TEST(ConfirmationDialogTest, ALongListingComesWholeWhileTheDialogAnswers) {
+  const QString listing = Listing(50000, QStringLiteral("IMG_%1.jpg"));
+  {
+    SCOPED_TRACE("left alone until it is whole");
+    CRenameConfDlg dialog;
+    dialog.listingText = listing;
+    ModalScript script({[&](QWidget* modal) {
+      QPlainTextEdit* box = ListingBox(modal);
+      EXPECT_FALSE(dialog.ListingFilled());
+      EXPECT_TRUE(listing.startsWith(box->toPlainText()));
+      EXPECT_GE(box->document()->blockCount(), 1000) << "more lines than a screen holds";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ListingFilled(); }, 20000));
+      EXPECT_TRUE(box->toPlainText() == listing) << box->toPlainText().size() << " characters";
+      EXPECT_FALSE(box->document()->isUndoAvailable());
+      EXPECT_EQ(box->textCursor().position(), 0);
+      EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+      FindButton(modal, QStringLiteral("やめとく"))->click();
+    }});
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_EQ(script.stepsLeft(), 0u);
+  }
+  {
+    SCOPED_TRACE("typed into while it comes, then 実行する！ at once");
+    CRenameConfDlg dialog;
+    dialog.listingText = listing;
+    ModalScript script({[&](QWidget* modal) {
+      QPlainTextEdit* box = ListingBox(modal);
+      box->setFocus();
+      QTest::keyClicks(box, QStringLiteral("ok "));
+      EXPECT_FALSE(dialog.ListingFilled());
+      QTest::mouseClick(FindButton(modal, QStringLiteral("実行する！")), Qt::LeftButton);
+    }});
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_TRUE(dialog.listingText == QStringLiteral("ok ") + listing)
+        << dialog.listingText.size() << " characters read back";
+  }
+}
+
 TEST(ConfirmationDialogTest, LongListingScrollsWithoutWrapping) {
   CRenameConfDlg dialog;
   dialog.listingText =
