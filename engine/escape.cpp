@@ -104,20 +104,27 @@ void AppendUtf8(std::string& out, uint32_t codePoint) {
 
 }  // namespace
 
-std::string EscapeName(std::string_view text, CodePage codePage) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscapedName(std::string& out, std::string_view text, CodePage codePage) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       if (IsControlByte(byte)) {
         AppendByteEscape(out, byte);
+        ++i;
       } else if (byte == '\\' && kBackslashIsNameByte) {
         out += "\\\\";
+        ++i;
       } else {
-        out += static_cast<char>(byte);
+        // A run of bytes that stay as they are goes in at once.
+        std::size_t end = i + 1;
+        while (end < text.size()) {
+          const auto next = static_cast<unsigned char>(text[end]);
+          if (next >= 0x80 || IsControlByte(next) || (next == '\\' && kBackslashIsNameByte)) break;
+          ++end;
+        }
+        out.append(text.substr(i, end - i));
+        i = end;
       }
-      ++i;
       continue;
     }
     if (codePage == CodePage::kCp932) {
@@ -149,6 +156,12 @@ std::string EscapeName(std::string_view text, CodePage codePage) {
       i += length;
     }
   }
+}
+
+std::string EscapeName(std::string_view text, CodePage codePage) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedName(out, text, codePage);
   return out;
 }
 

@@ -24,6 +24,8 @@ namespace tokivo {
 // written as \xNN.
 std::string EscapeName(std::string_view text, CodePage codePage);
 std::string EscapeName(std::string_view text);  // in the host's code page
+// The same, written on at the end of `out`.
+void AppendEscapedName(std::string& out, std::string_view text, CodePage codePage);
 
 // The bytes that EscapeName was given; nothing when `text` is not in its form.
 std::optional<std::string> UnescapeName(std::string_view text, CodePage codePage);

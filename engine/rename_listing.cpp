@@ -6,14 +6,25 @@
 
 #include "engine/escape.h"
 #include "engine/photo_options.h"
+#include "platform/code_page.h"
 #include "platform/path_split.h"
 
 namespace tokivo {
 
 namespace {
 
-std::string ArrowLine(const char* indent, const std::string& source, const std::string& target) {
-  return indent + EscapeName(FileNameOf(source)) + " -> " + EscapeName(FileNameOf(target));
+std::string ArrowLine(std::string_view indent, const std::string& source,
+                      const std::string& target) {
+  const CodePage codePage = HostCodePage();
+  const std::string_view sourceName = FileNameIn(source);
+  const std::string_view targetName = FileNameIn(target);
+  std::string line;
+  line.reserve(indent.size() + sourceName.size() + 4 + targetName.size());
+  line += indent;
+  AppendEscapedName(line, sourceName, codePage);
+  line += " -> ";
+  AppendEscapedName(line, targetName, codePage);
+  return line;
 }
 
 }  // namespace

@@ -101,10 +101,12 @@ PathParts SplitPath(std::string_view path, CodePage codePage) {
 
 PathParts SplitPath(std::string_view path) { return SplitPath(path, HostCodePage()); }
 
-std::string FileNameOf(std::string_view path) {
+std::string FileNameOf(std::string_view path) { return std::string(FileNameIn(path)); }
+
+std::string_view FileNameIn(std::string_view path) {
   // Base name and extension lie side by side at the end of the text.
   const PartBounds bounds = FindPartBounds(path, HostCodePage());
-  return bounds.fits ? std::string(bounds.text.substr(bounds.folderEnd)) : std::string();
+  return bounds.fits ? bounds.text.substr(bounds.folderEnd) : std::string_view();
 }
 
 std::string_view LastComponent(std::string_view path) {

@@ -43,6 +43,8 @@ PathParts SplitPath(std::string_view path);
 // File name and extension of a path (base name + extension), as the rename listing and the rename
 // log show them; empty when the split fails.
 std::string FileNameOf(std::string_view path);
+// The same, as a view into `path`.
+std::string_view FileNameIn(std::string_view path);
 
 // The last component of a path: what follows its last separator (by the host's code page), with
 // no limit on the parts.
