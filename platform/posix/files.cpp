@@ -96,7 +96,16 @@ FileIdentity FullIdOf(const struct stat& status, bool indexLasts) {
 // while rather than once per name, for the scan's readers and the checks before the renames alike:
 // a batch looks at thousands of files on a few devices. The answer is forgotten after a moment,
 // so that a device number an unmount frees and another mount takes later is asked of again.
-bool IndexLastsOnDevice(dev_t device, int fd, const char* path) {
+int64_t CoarseNow() {
+  timespec clock{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &clock);
+  return static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+}
+
+// `rememberedUntil`, when given, learns until when the answer holds (on the coarse clock), so that
+// a reader can keep it for itself that long.
+bool IndexLastsOnDevice(dev_t device, int fd, const char* path,
+                        int64_t* rememberedUntil = nullptr) {
   struct Known {
     dev_t device;
     bool indexLasts;
@@ -106,13 +115,15 @@ bool IndexLastsOnDevice(dev_t device, int fd, const char* path) {
   static std::shared_mutex lock;
   static std::vector<Known> known;
   constexpr int64_t kRememberedFor = 1000000000;  // nanoseconds
-  timespec clock{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &clock);
-  const int64_t now = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+  const int64_t now = CoarseNow();
+  if (rememberedUntil != nullptr) *rememberedUntil = now;  // not remembered unless said below
   {
     const std::shared_lock<std::shared_mutex> guard(lock);
     for (const Known& entry : known) {
-      if (entry.device == device && now - entry.askedAt < kRememberedFor) return entry.indexLasts;
+      if (entry.device == device && now - entry.askedAt < kRememberedFor) {
+        if (rememberedUntil != nullptr) *rememberedUntil = entry.askedAt + kRememberedFor;
+        return entry.indexLasts;
+      }
     }
   }
   struct statfs system {};
@@ -124,6 +135,7 @@ bool IndexLastsOnDevice(dev_t device, int fd, const char* path) {
     return entry.device == device || now - entry.askedAt >= kRememberedFor;
   });
   known.push_back(Known{device, indexLasts, now});
+  if (rememberedUntil != nullptr) *rememberedUntil = now + kRememberedFor;
   return indexLasts;
 }
 
@@ -393,6 +405,11 @@ struct FileHeadReader::State {
   std::size_t size = 0;        // its size when it was opened
   std::size_t have = 0;        // bytes read of it so far
   bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
+  // The answer for the device of the last file, kept by this reader while it holds: files one
+  // after another stand on one device, and the shared answers are not asked for each.
+  dev_t knownDevice = 0;
+  bool knownIndexLasts = true;
+  int64_t knownUntil = 0;  // on the coarse clock; 0: nothing known
 
   void CloseFile() {
     if (file >= 0) close(file);
@@ -440,7 +457,11 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   }
   s.regular = S_ISREG(status.st_mode);
   s.size = static_cast<std::size_t>(status.st_size);
-  return FullIdOf(status, IndexLastsOnDevice(status.st_dev, s.file, nullptr));
+  if (s.knownUntil == 0 || status.st_dev != s.knownDevice || CoarseNow() >= s.knownUntil) {
+    s.knownIndexLasts = IndexLastsOnDevice(status.st_dev, s.file, nullptr, &s.knownUntil);
+    s.knownDevice = status.st_dev;
+  }
+  return FullIdOf(status, s.knownIndexLasts);
 }
 
 std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
@@ -448,7 +469,8 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
   while (s.file >= 0 && s.have < end) {
     // A regular file that gave the bytes its size promised has ended: no read to hear it say so.
     if (s.regular && s.have > 0 && s.have >= s.size) break;
-    if (s.regular && !s.randomAdvised) {
+    // A file no longer than the bytes asked for comes whole in one request: nothing to advise.
+    if (s.regular && !s.randomAdvised && s.size > end) {
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
       // no one reads (on a cold cache four times the bytes that the heads need, in all).
