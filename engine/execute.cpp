@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
+#include "platform/processors.h"
 
 namespace tokivo {
 
@@ -235,7 +236,7 @@ void RenameByFolder(std::optional<ParallelRenames>& parallel, std::vector<Rename
 // outside the largest folder.
 std::vector<std::vector<uint32_t>> LaneWorthyFolders(const RenameList& list, std::size_t first,
                                                      std::size_t count) {
-  if (std::thread::hardware_concurrency() < 2 || count > UINT32_MAX) return {};
+  if (ProcessorsToRunOn() < 2 || count > UINT32_MAX) return {};
   std::vector<std::vector<uint32_t>> folders;
   std::map<std::string_view, std::size_t> laneOf;
   std::size_t ready = 0;
@@ -401,9 +402,8 @@ void RenameOnLanes(std::optional<FolderLanes>& lanes, const RenameList& list, st
   for (const std::vector<uint32_t>& folder : folders) entries += folder.size();
   const std::size_t largest = folders.front().size();
   const std::size_t needed = (entries + largest - 1) / largest;
-  const int threads =
-      static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(kFoldersRenamedAtOnce),
-                                              std::thread::hardware_concurrency(), needed}));
+  const int threads = static_cast<int>(std::min<std::size_t>(
+      {static_cast<std::size_t>(kFoldersRenamedAtOnce), std::size_t{ProcessorsToRunOn()}, needed}));
   lanes.emplace(std::move(folders), count, attempt, threads);
   if (!lanes->running()) lanes.reset();
 }

@@ -17,6 +17,7 @@
 // read; nothing else in the file is lost with it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -115,11 +116,11 @@ class JournalWriter {
   FileSystem& files_;
   std::string path_;
   std::unique_ptr<FileSystem::LineAppender> appender_;  // from the first record on
-  uint64_t batch_ = 0;                                  // 0 until the first record
-  uint64_t seq_ = 0;
-  uint64_t groupHead_ = 0;  // the number of the last group's first record
-  std::mutex mutex_;        // guards the numbering and Begin; what Begin sets stays as it is after
+  std::once_flag begun_;                                // what Begin sets stays as it is after
+  uint64_t batch_ = 0;
   std::string time_;
+  std::atomic<uint64_t> seq_{0};
+  std::atomic<uint64_t> groupHead_{0};  // the number of the last group's first record
 };
 
 // The journal's path in a work folder.

@@ -26,6 +26,7 @@
 #include "engine/journal.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
+#include "platform/processors.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
@@ -401,7 +402,7 @@ TEST_F(ParallelRenamesTest, TheJournalTrailsTheRenamesByOnePerFolderUnderWayAtMo
     test_support::RecordingHost host;
     const RunResult result = Run(name, files, host, nullptr, &planned);
     EXPECT_EQ(result.renamed, static_cast<int32_t>(planned.size()) - 5);
-    if (std::thread::hardware_concurrency() >= 2) {
+    if (ProcessorsToRunOn() >= 2) {
       EXPECT_GE(files.maxAtOnce(), 2) << "folders renamed one after another";
     }
     EXPECT_LE(mostWithoutARecord, row.foldersAtOnce);
@@ -492,7 +493,7 @@ TEST_F(ParallelRenamesTest, OnALocalDiskFoldersAreRenamedAtOnceAndEndAsOneAtATim
   std::iota(oneByOne.begin(), oneByOne.end(), 1);
   EXPECT_EQ(result.progress, oneByOne);
   EXPECT_EQ(result.renamed, static_cast<int32_t>(many.size()) - 5);
-  if (std::thread::hardware_concurrency() >= 2) {
+  if (ProcessorsToRunOn() >= 2) {
     EXPECT_GE(local.threads(), 3u) << "the batch's own thread and two lanes at least";
     EXPECT_GE(local.maxAtOnce(), 2) << "folders renamed one after another";
   }
