@@ -523,18 +523,40 @@ namespace {
 // The bytes read at a time from either end of a long journal when a batch begins.
 constexpr std::size_t kJournalEndBytes = 64 * 1024;
 
+// The batch and number that a line says it holds, read without checking anything else of it;
+// nothing when it does not even say that.
+std::optional<RecordKey> KeyALineNames(std::string_view line) {
+  std::array<std::string_view, 4> fields;
+  for (std::string_view& field : fields) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    field = line.substr(0, tab);
+    line.remove_prefix(tab + 1);
+  }
+  if (fields[0] != kRecordMark) return std::nullopt;
+  const auto batch = NumberFrom<uint64_t>(fields[1], 10);
+  const auto seq = NumberFrom<uint64_t>(fields[3], 10);
+  if (!batch || !seq) return std::nullopt;
+  return RecordKey{*batch, *seq};
+}
+
 // The sound record of each whole line of the text, from the last line back, until `onRecord` says
-// it has seen enough; false when it never did.
-template <typename OnRecord>
-bool RecordsFromTheEnd(std::string_view text, OnRecord onRecord) {
+// it has seen enough; false when it never did. A line whose key `mayMatter` says is of no concern
+// (whether or not the line is sound) is passed over unparsed: a long batch's records, one after
+// another, cost a look at their keys only.
+template <typename OnRecord, typename MayMatter>
+bool RecordsFromTheEnd(std::string_view text, OnRecord onRecord, MayMatter mayMatter) {
   std::size_t end = text.rfind('\n');
   while (end != std::string_view::npos) {
     const std::size_t start = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
     const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
     std::string_view line = text.substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (const std::optional<JournalRecord> record = ParseJournalRecord(line)) {
-      if (onRecord(*record)) return true;
+    const std::optional<RecordKey> named = KeyALineNames(line);
+    if (named && mayMatter(*named)) {
+      if (const std::optional<JournalRecord> record = ParseJournalRecord(line)) {
+        if (onRecord(*record)) return true;
+      }
     }
     end = start;
   }
@@ -592,10 +614,14 @@ JournalAtStart LookAtJournal(FileSystem& files, const std::string& path) {
     } else {
       carried.clear();
     }
-    found = RecordsFromTheEnd(text, [&](const JournalRecord& record) {
-      seen.newest = std::max(seen.newest, record.key.batch);
-      return record.key.seq == 1;
-    });
+    found = RecordsFromTheEnd(
+        text,
+        [&](const JournalRecord& record) {
+          seen.newest = std::max(seen.newest, record.key.batch);
+          return record.key.seq == 1;
+        },
+        // A record of a batch no newer than one seen, and not a batch's first, changes nothing.
+        [&](const RecordKey& key) { return key.batch > seen.newest || key.seq == 1; });
     readFrom = from;
   }
   seen.dropDue = !found || !oldest || seen.newest < *oldest ||

@@ -258,10 +258,13 @@ TEST(JournalWriterTest, NumbersOnFromTheNewestWhateverStandsAtTheJournalsEnds) {
   const std::string junk = std::string(70000, 'x') + "\n";
   const std::string broken = "tokivo-journal-1\t12\tbroken\n";
   const std::string secondOfNine = FormatJournalRecord(Record(9, 2, "/p/a.jpg", "/p/b.jpg"));
+  std::string tampered = FormatJournalRecord(Record(20, 1, "/p/a.jpg", "/p/b.jpg"));
+  tampered[tampered.find("/p/b.jpg") + 3] = 'c';  // its check text no longer fits
   const Row rows[] = {
       {"junk before the records", junk, ""},
       {"a broken record at the end", "", broken},
       {"a batch's later record without its first", "", secondOfNine},
+      {"a later batch's first record that fails its check", "", tampered},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
