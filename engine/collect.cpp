@@ -19,6 +19,9 @@ bool IsJpgLetters(std::string_view extension) {
          is(extension[3], 'g');
 }
 
+// A name as a folder's listing gives it, which holds no separator.
+bool IsJpgFileName(std::string_view name) { return IsJpgLetters(SplitPath(name).extension); }
+
 // parent + separator + name, composed in one string.
 std::string ChildPath(const std::string& parent, std::string_view name) {
   std::string child;
@@ -67,7 +70,7 @@ class Walk {
       }
       if (isFolder) {
         Path(ChildPath(path, name), depth + 1, true);
-      } else if (IsJpgName(name)) {
+      } else if (IsJpgFileName(name)) {
         AppendCollected(batch_, ChildPath(path, name), progress_);
       }
     });
@@ -85,7 +88,7 @@ class Walk {
 
 bool IsJpgName(std::string_view path) {
   // Only the name counts: a long folder part never hides a .jpg that has to be refused.
-  return IsJpgLetters(SplitPath(LastComponent(path)).extension);
+  return IsJpgFileName(LastComponent(path));
 }
 
 void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/file_system.h"
+#include "engine/growing_array.h"
 #include "engine/photo_options.h"
 
 namespace tokivo {
@@ -165,7 +166,8 @@ class RenameList {
   void PutScanned(Record& record, const std::optional<FileIdentity>& scanned);
   void PutTarget(Record& record, std::string_view targetPath);
 
-  std::vector<Record> records_;
+  GrowingArray<Record>
+      records_;  // grown in place: a million entries, neither copied nor held twice
   PathTable sources_;
   PathTable targets_;
   std::vector<Extras> extras_;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -331,8 +332,18 @@ bool ListFolder(const std::string& path,
     return false;
   }
   // The whole listing first, then in byte order of the names: a burst of photos keeps the order
-  // of its names, whatever order the file system keeps its entries in.
-  std::vector<std::pair<std::string, bool>> entries;
+  // of its names, whatever order the file system keeps its entries in. The names go into one
+  // text, one after another; what is sorted is where each lies.
+  struct Listed {
+    std::size_t at;
+    std::size_t size;
+    bool isFolder;
+  };
+  std::string names;
+  std::vector<Listed> entries;
+  const auto nameOf = [&names](const Listed& listed) {
+    return std::string_view(names.data() + listed.at, listed.size);
+  };
   while (const dirent* entry = readdir(dir.get())) {
     bool isFolder = false;
     switch (entry->d_type) {
@@ -351,13 +362,15 @@ bool ListFolder(const std::string& path,
       default:
         break;
     }
-    entries.emplace_back(entry->d_name, isFolder);
+    const std::size_t size = std::strlen(entry->d_name);
+    entries.push_back(Listed{names.size(), size, isFolder});
+    names.append(entry->d_name, size);
   }
   dir.reset();
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [name, isFolder] : entries) {
-    onEntry(name, isFolder);
+            [&](const Listed& a, const Listed& b) { return nameOf(a) < nameOf(b); });
+  for (const Listed& listed : entries) {
+    onEntry(nameOf(listed), listed.isFolder);
   }
   return true;
 }
