@@ -19,14 +19,16 @@ constexpr uint32_t kLastAlphabeticNumber = 1050;  // _z1 .. _z999
 constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 
 // The ordering sorts positions, not entries, then moves each entry once. Each position
-// carries the 16 bytes of its target that follow the prefix all planned targets share, as two
+// carries the 24 bytes of its target that follow the prefix all planned targets share, as three
 // big-endian numbers with zeros past the end of the text, so that most comparisons are settled
-// inside the position array without reaching into the strings. The numbers order as the bytes
-// do (unsigned), and a zero is the lowest byte, so a text that ends inside the key never sorts
-// after a longer one; equal keys are settled by comparing the targets themselves.
+// inside the position array without reaching into the strings: 24 bytes hold a card's folder
+// name and the whole date and time of a planned name ("100CANON/20090118_102223"), so that only
+// the files of one second reach the strings. The numbers order as the bytes do (unsigned), and a
+// zero is the lowest byte, so a text that ends inside the key never sorts after a longer one;
+// equal keys are settled by comparing the targets themselves.
+constexpr std::size_t kKeyWords = 3;
 struct SortPosition {
-  uint64_t head = 0;
-  uint64_t tail = 0;
+  uint64_t key[kKeyWords] = {};
   uint32_t index = 0;
 };
 
@@ -61,9 +63,9 @@ std::size_t SharedPrefixOfTargets(const RenameList& list, std::size_t count) {
 SortPosition PositionOf(const std::string& target, std::size_t shared, uint32_t index) {
   SortPosition position;
   position.index = index;
-  for (std::size_t k = 0; k < 16 && shared + k < target.size(); ++k) {
+  for (std::size_t k = 0; k < 8 * kKeyWords && shared + k < target.size(); ++k) {
     const uint64_t byte = static_cast<unsigned char>(target[shared + k]);
-    (k < 8 ? position.head : position.tail) |= byte << (56 - 8 * (k % 8));
+    position.key[k / 8] |= byte << (56 - 8 * (k % 8));
   }
   return position;
 }
@@ -147,8 +149,9 @@ void SortByTarget(RenameBatch& batch) {
   // std::sort gives what a stable sort would, without the stable sort's buffer of half the
   // positions.
   std::sort(order.begin(), order.end(), [&byTarget](const SortPosition& a, const SortPosition& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.tail != b.tail) return a.tail < b.tail;
+    for (std::size_t w = 0; w < kKeyWords; ++w) {
+      if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+    }
     if (byTarget(a.index, b.index)) return true;
     if (byTarget(b.index, a.index)) return false;
     return a.index < b.index;
