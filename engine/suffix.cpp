@@ -3,6 +3,7 @@
 #include "engine/suffix.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -96,6 +97,29 @@ bool PathBefore(std::string_view folderA, std::string_view nameA, std::string_vi
   return sizeA < sizeB;
 }
 
+// Folder a + name a against folder b + name b, as unsigned bytes from byte `from` on (the bytes
+// before it known to be equal): below, equal or above zero, without composing either path.
+int ComparePathsFrom(std::string_view folderA, std::string_view nameA, std::string_view folderB,
+                     std::string_view nameB, std::size_t from) {
+  // What is left of each side, in two pieces.
+  const auto after = [from](std::string_view folder, std::string_view name) {
+    if (from < folder.size()) return std::pair{folder.substr(from), name};
+    return std::pair{name.substr(std::min(from - folder.size(), name.size())), std::string_view()};
+  };
+  auto [a, nextA] = after(folderA, nameA);
+  auto [b, nextB] = after(folderB, nameB);
+  for (;;) {
+    if (a.empty()) a = std::exchange(nextA, std::string_view());
+    if (b.empty()) b = std::exchange(nextB, std::string_view());
+    if (a.empty() || b.empty()) return a.empty() ? (b.empty() ? 0 : -1) : 1;
+    const std::size_t both = std::min(a.size(), b.size());
+    const int byBytes = std::memcmp(a.data(), b.data(), both);  // as unsigned bytes
+    if (byBytes != 0) return byBytes;
+    a.remove_prefix(both);
+    b.remove_prefix(both);
+  }
+}
+
 // `head` and a number from 1 to 999 in decimal: three digits with leading zeros ("%03d"), or
 // without them ("%d").
 std::string NumberedSuffix(const char* head, uint32_t number, bool zeroPadded) {
@@ -148,12 +172,23 @@ void SortByTarget(RenameBatch& batch) {
   // Equal targets keep their collection order: the index settles them, so the order is total and
   // std::sort gives what a stable sort would, without the stable sort's buffer of half the
   // positions.
-  std::sort(order.begin(), order.end(), [&byTarget](const SortPosition& a, const SortPosition& b) {
+  // Two targets with equal keys that both hold the shared prefix (every target but an empty one)
+  // hold equal bytes up to the key's end or, where a target ends inside its key, up to the end of
+  // both (a path holds no NUL): they compare from there on. An empty target compares whole.
+  const std::size_t keyEnd = shared + 8 * kKeyWords;
+  std::sort(order.begin(), order.end(), [&](const SortPosition& a, const SortPosition& b) {
     for (std::size_t w = 0; w < kKeyWords; ++w) {
       if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
     }
-    if (byTarget(a.index, b.index)) return true;
-    if (byTarget(b.index, a.index)) return false;
+    const std::string_view folderA = list.TargetFolder(a.index);
+    const std::string_view nameA = list.TargetName(a.index);
+    const std::string_view folderB = list.TargetFolder(b.index);
+    const std::string_view nameB = list.TargetName(b.index);
+    const bool bothHoldThePrefix =
+        !(folderA.empty() && nameA.empty()) && !(folderB.empty() && nameB.empty());
+    const int byTail =
+        ComparePathsFrom(folderA, nameA, folderB, nameB, bothHoldThePrefix ? keyEnd : 0);
+    if (byTail != 0) return byTail < 0;
     return a.index < b.index;
   });
   places.resize(count);

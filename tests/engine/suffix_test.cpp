@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,18 +153,59 @@ TEST(SortByTargetTest, StableByUnsignedBytesWithReadyTravelling) {
 }
 
 // The order is that of the whole paths' bytes, unsigned, wherever the folders part: a folder that
-// is the start of another, a name that sorts before a folder's separator, bytes past 0x7F.
+// is the start of another, a name that sorts before a folder's separator, bytes past 0x7F; also
+// where the paths part only far beyond their first bytes (a long folder name all of them share
+// but for "/").
 TEST(SortByTargetTest, OrdersWholePathsByTheirBytesAcrossFolders) {
-  const std::vector<std::string> targets = {
+  const std::string deep = "/p/" + std::string(40, 'l');
+  std::vector<std::string> targets = {
       "/p/b.jpg",     "/p/a/x.jpg", "/p/a.jpg", "/p/a/a.jpg",  "",           "/p/\xC3\xA9/1.jpg",
       "/p/a-b/1.jpg", "/p/a/",      "/p",       "/q/0.jpg",    "/p/a/x.jpg", "/p/\x7F.jpg",
       "/p/a0/1.jpg",  "/",          "",         "/p/a/x.jpgz",
   };
+  for (const char* tail : {"/b.jpg", "/a/x.jpg", "/a.jpg", "-b/1.jpg", "/a/", "", "/\xC3\xA9.jpg",
+                           "/a/x.jpg", "0/1.jpg", "/a.jpgz", "/a.jp", "/b.jpg"}) {
+    targets.push_back(deep + tail);
+  }
   RenameBatch batch = BatchOfTargets(targets, kNumeric);
   SortByTarget(batch);
   std::vector<std::string> expected = targets;
   std::stable_sort(expected.begin(), expected.end());
   EXPECT_EQ(TargetsOf(batch), expected);
+  ExpectListSize(batch);
+}
+
+// Many targets of nested folders, long shared folder names and names of one second, against a
+// plain stable sort of the whole paths.
+TEST(SortByTargetTest, ManyTargetsOrderAsAStableSortOfTheirBytes) {
+  const std::string deep = "/cards/" + std::string(30, 'x');
+  const std::vector<std::string> folders = {"/cards/",      "/cards/a/", "/cards/a-b/", deep + "/",
+                                            deep + "/sub/", deep + "y/", "/cards/a/b/"};
+  const std::vector<std::string> names = {"20090118_102223.jpg",
+                                          "20090118_102223_a.jpg",
+                                          "20090118_102224.jpg",
+                                          "20090118_1022.jpg",
+                                          "20090118_102223.JPG",
+                                          "sub",
+                                          ""};
+  std::mt19937 random(20090118);
+  std::vector<std::string> targets;
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t pick = random() % (folders.size() * names.size() + 1);
+    targets.push_back(pick == folders.size() * names.size()
+                          ? std::string()
+                          : folders[pick / names.size()] + names[pick % names.size()]);
+  }
+  RenameBatch batch = BatchOfTargets(targets, kNumeric);
+  SortByTarget(batch);
+  std::vector<std::size_t> expected(targets.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](std::size_t a, std::size_t b) { return targets[a] < targets[b]; });
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(batch.list->SourcePath(i), "/src/" + std::to_string(expected[i]) + ".jpg")
+        << "position " << i << ", target " << targets[expected[i]];
+  }
   ExpectListSize(batch);
 }
 
