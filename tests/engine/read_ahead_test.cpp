@@ -271,16 +271,27 @@ TEST_F(ReadAheadTest, ReadsThatWaitOnTheDeviceBringInMoreReaders) {
   const RenameBatch batch = Batch();
   FaultFileSystem files;
   std::mutex mutex;
+  std::condition_variable moreReading;
   int reading = 0;
   int most = 0;
+  int waited = 0;
+  // However slowly threads come on a busy machine (under Wine, say), within limits.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   files.beforeCall = [&](Call call, const std::string&) {
     if (call != Call::kReadFileHead) return;
     {
       const std::lock_guard<std::mutex> lock(mutex);
       most = std::max(most, ++reading);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const std::lock_guard<std::mutex> lock(mutex);
+    moreReading.notify_all();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a read that waits on the device
+    std::unique_lock<std::mutex> lock(mutex);
+    // Once the first readers' reads have waited, more readers are due: the reads after those stay
+    // in flight until one comes, so that the count sees it.
+    if (waited++ >= static_cast<int>(kReadersAtFirst)) {
+      moreReading.wait_until(lock, deadline,
+                             [&] { return most > static_cast<int>(kReadersAtFirst); });
+    }
     --reading;
   };
   HeadReadAhead readAhead(files, *batch.list, kFiles, kReadsInFlight, &ThreeStampsFound,
