@@ -139,7 +139,7 @@ TEST(DialogTemplateTest, MainDialogPictureTakesTheBitmapSize) {
   dialog.show();
   auto* picture = qobject_cast<QLabel*>(dialog.children().front());
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->pixmap().size(), QSize(200, 80));
+  EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(200, 80));
   EXPECT_EQ(picture->contentsRect().size(), QSize(200, 80));
   EXPECT_FALSE(dialog.windowIcon().isNull());
 }
