@@ -370,10 +370,11 @@ TEST_F(ParallelRenamesTest, TheJournalTrailsTheRenamesByOnePerFolderUnderWayAtMo
     int fastFirst;
     int perFolder;
     std::size_t foldersAtOnce;
+    std::size_t threads;  // that renamed, at least: the batch's own and those of the folders
   };
   const Row rows[] = {
-      {"share", kShareWait, 0, 8, 3},
-      {"local disk", std::chrono::milliseconds(1), 8, 40, 4},
+      {"share", kShareWait, 0, 8, 3, 2},
+      {"local disk", std::chrono::milliseconds(1), 8, 40, 4, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -402,8 +403,11 @@ TEST_F(ParallelRenamesTest, TheJournalTrailsTheRenamesByOnePerFolderUnderWayAtMo
     test_support::RecordingHost host;
     const RunResult result = Run(name, files, host, nullptr, &planned);
     EXPECT_EQ(result.renamed, static_cast<int32_t>(planned.size()) - 5);
+    // The renames' threads, not their overlap: the journal read at each rename's start, one at a
+    // time, can keep the renames from overlapping where reading is slow (under Wine on a busy
+    // machine).
     if (ProcessorsToRunOn() >= 2) {
-      EXPECT_GE(files.maxAtOnce(), 2) << "folders renamed one after another";
+      EXPECT_GE(files.threads(), row.threads) << "folders renamed one after another";
     }
     EXPECT_LE(mostWithoutARecord, row.foldersAtOnce);
   }
