@@ -49,11 +49,23 @@ bool TerminalHost::AskOkCancel(const std::string& text) {
 
 int TerminalHost::ConfirmListing(const RenameListing& listing) {
   ClearProgress();
-  // "\n" ends a line; on Windows the stream's text mode writes it as CR LF. Each line is written
-  // as it is made.
+  // "\n" ends a line; on Windows the stream's text mode writes it as CR LF. The lines are made
+  // into a buffer of some tens of kilobytes at a time and written as it fills.
+  constexpr std::size_t kWriteBytes = 64 * 1024;
+  std::string text;
+  std::string line;
+  text.reserve(kWriteBytes + 4096);
   for (std::size_t i = 0; i < listing.size(); ++i) {
-    out_ << HostNameText(listing.Line(i)) << '\n';
+    line.clear();
+    listing.AppendLine(i, line);
+    AppendHostNameText(text, line);
+    text += '\n';
+    if (text.size() >= kWriteBytes) {
+      out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
   }
+  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
   out_ << std::flush;
   if (options_.dryRun) {
     return 0;

@@ -32,10 +32,19 @@ std::string ChildPath(const std::string& parent, std::string_view name) {
   return child;
 }
 
-void AppendCollected(RenameBatch& batch, const std::string& path, BatchProgress& progress) {
-  AppendPath(batch, path);
-  progress.Progress(BatchStage::kCollect, batch.entryCount, 0);
-}
+// Adds each path to the batch's list at once.
+class IntoList : public CollectedPaths {
+ public:
+  IntoList(RenameBatch& batch, BatchProgress& progress) : batch_(batch), progress_(progress) {}
+  void Add(std::string path) override {
+    AppendPath(batch_, path);
+    progress_.Progress(BatchStage::kCollect, batch_.entryCount, 0);
+  }
+
+ private:
+  RenameBatch& batch_;
+  BatchProgress& progress_;
+};
 
 // One walk from a dropped path. `branch` holds the folders being walked above the current one, so
 // that a folder reached again through a link below itself is not entered: a cycle of links ends
@@ -43,8 +52,8 @@ void AppendCollected(RenameBatch& batch, const std::string& path, BatchProgress&
 // other record.
 class Walk {
  public:
-  Walk(RenameBatch& batch, FileSystem& files, BatchProgress& progress)
-      : batch_(batch), files_(files), progress_(progress) {}
+  Walk(FileSystem& files, BatchProgress& progress, CollectedPaths& into)
+      : files_(files), progress_(progress), into_(into) {}
 
   // `listedAsFolder`: the parent's listing already said that the path is a folder (links followed,
   // as the folder test follows them), so it is not asked again.
@@ -54,7 +63,7 @@ class Walk {
     }
     if (!listedAsFolder && !files_.IsFolderOrUnreadable(path)) {
       if (IsJpgName(path)) {
-        AppendCollected(batch_, path, progress_);  // a dropped file: no leading full stop test
+        into_.Add(path);  // a dropped file: no leading full stop test
       }
       return;
     }
@@ -64,6 +73,7 @@ class Walk {
       return;  // already being walked higher up on this branch
     }
     if (folder) branch_.push_back(*folder);
+    into_.BeforeListing();
     files_.ListFolder(path, [&](std::string_view name, bool isFolder) {
       if (name.empty() || name.front() == '.' || progress_.StopRequested()) {
         return;  // ".", ".." and every hidden name; nothing more once a stop is asked for
@@ -71,16 +81,16 @@ class Walk {
       if (isFolder) {
         Path(ChildPath(path, name), depth + 1, true);
       } else if (IsJpgFileName(name)) {
-        AppendCollected(batch_, ChildPath(path, name), progress_);
+        into_.Add(ChildPath(path, name));
       }
     });
     if (folder) branch_.pop_back();
   }
 
  private:
-  RenameBatch& batch_;
   FileSystem& files_;
   BatchProgress& progress_;
+  CollectedPaths& into_;
   std::vector<FileIdentity> branch_;
 };
 
@@ -93,7 +103,13 @@ bool IsJpgName(std::string_view path) {
 
 void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
                  BatchProgress& progress) {
-  Walk(batch, files, progress).Path(path, depth);
+  IntoList into(batch, progress);
+  Walk(files, progress, into).Path(path, depth);
+}
+
+void CollectPath(const std::string& path, int depth, FileSystem& files, BatchProgress& progress,
+                 CollectedPaths& into) {
+  Walk(files, progress, into).Path(path, depth);
 }
 
 }  // namespace tokivo

@@ -25,4 +25,18 @@ bool IsJpgName(std::string_view path);
 void CollectPath(const std::string& path, int depth, RenameBatch& batch, FileSystem& files,
                  BatchProgress& progress);
 
+// Where a walk puts the .jpg paths it finds.
+class CollectedPaths {
+ public:
+  virtual ~CollectedPaths() = default;
+  // The next path found, in walk order.
+  virtual void Add(std::string path) = 0;
+  // The walk is about to list a folder, which may take a while (a share, a slow card).
+  virtual void BeforeListing() {}
+};
+
+// The same walk, each path found given to `into` rather than added to a list.
+void CollectPath(const std::string& path, int depth, FileSystem& files, BatchProgress& progress,
+                 CollectedPaths& into);
+
 }  // namespace tokivo

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/clock_offset.h"
+#include "engine/collect.h"
 #include "engine/exif_date.h"
 #include "engine/read_ahead.h"
 #include "platform/path_split.h"
@@ -47,6 +50,23 @@ void AppendTimeText(std::string& out, const DateStamp& stamp) {
   std::snprintf(timeText, sizeof timeText, "%04d%02d%02d_%02d%02d%02d", stamp.year, stamp.month,
                 stamp.day, stamp.hour, stamp.minute, stamp.second);
   out += timeText;
+}
+
+}  // namespace
+
+namespace {
+
+// YYYYMMDD_HHMMSS and the extension of a file name (no folder in it) appended to `out`; false,
+// nothing appended, when the name does not split.
+bool AppendTargetName(std::string& out, std::string_view sourceName, const DateStamp& stamp) {
+  const PathParts parts = SplitPath(sourceName);
+  if (!sourceName.empty() && parts.drive.empty() && parts.folder.empty() &&
+      parts.baseName.empty() && parts.extension.empty()) {
+    return false;  // a part over its limit
+  }
+  AppendTimeText(out, stamp);
+  out += parts.extension;
+  return true;
 }
 
 }  // namespace
@@ -106,9 +126,29 @@ void PlanFromFindings(RenameEntry& entry, const HeadFindings& findings) {
   }
 }
 
-void PlanFromFindings(RenameList& list, std::size_t i, const HeadFindings& findings) {
-  const std::optional<std::string> target = PlannedTarget(list.SourcePath(i), findings);
-  list.SetPlan(i, findings.file, target ? std::optional<std::string_view>(*target) : std::nullopt);
+// The same for entry i of a list. The target lies in the source's own folder: its name is planned
+// from the source's name alone, which the path split splits as it splits the whole path where the
+// folder is within the split's limit (the list splits a path at its last separator too), so that
+// the path is not composed.
+void PlanFromFindings(RenameList& list, std::size_t i, const HeadFindings& findings,
+                      std::string& name) {
+  if (!findings.file || !findings.date) {
+    list.SetPlanInItsFolder(i, findings.file, std::nullopt);
+    return;
+  }
+  if (list.SourceFolder(i).size() > kFolderLimit) {
+    // Put into the list by other means than a walk: the whole path decides.
+    const std::optional<std::string> target = PlannedTarget(list.SourcePath(i), findings);
+    list.SetPlan(i, findings.file,
+                 target ? std::optional<std::string_view>(*target) : std::nullopt);
+    return;
+  }
+  name.clear();
+  if (!AppendTargetName(name, list.SourceName(i), *findings.date)) {
+    list.SetPlanInItsFolder(i, findings.file, std::nullopt);
+    return;
+  }
+  list.SetPlanInItsFolder(i, findings.file, name);
 }
 
 }  // namespace
@@ -127,71 +167,236 @@ EnoughBytes EnoughBytesFor(const PhotoOptions& options) {
   return options.dateRule == DateRule::kTaken ? &DateTakenFound : &ThreeStampsFound;
 }
 
+namespace {
+
+// The planning side of a scan: the findings of the entries, in list order, become their plans.
+class Planning {
+ public:
+  Planning(RenameList& list, BatchProgress& progress) : list_(list), progress_(progress) {}
+
+  std::size_t planned() const { return planned_; }
+
+  // Plans the next entries from their findings; with a total, the scan's progress is told after
+  // each. False when a stop is asked for.
+  bool Plan(const std::vector<HeadFindings>& run, std::size_t total) {
+    for (const HeadFindings& findings : run) {
+      if (progress_.StopRequested()) {
+        return false;
+      }
+      if (findings.error) {
+        std::rethrow_exception(findings.error);
+      }
+      PlanFromFindings(list_, planned_, findings, name_);
+      ++planned_;
+      if (total != 0) {
+        progress_.Progress(BatchStage::kScan, static_cast<int64_t>(planned_),
+                           static_cast<int64_t>(total));
+      }
+    }
+    return true;
+  }
+
+  // Plans every entry left, as the read-ahead hands over their findings, until `total`.
+  void PlanTaken(HeadReadAhead& readAhead, std::size_t total) {
+    std::vector<HeadFindings> run;
+    while (planned_ < total) {
+      // While a head is slow to come (a failing card, a dead share), the host shows its progress
+      // and takes a stop: the reads still in flight are then abandoned.
+      if (!readAhead.TakeRun(run, [&] {
+            progress_.Progress(BatchStage::kScan, static_cast<int64_t>(planned_),
+                               static_cast<int64_t>(total));
+            return progress_.StopRequested();
+          })) {
+        return;
+      }
+      if (!Plan(run, total)) {
+        return;
+      }
+    }
+  }
+
+  // Plans every entry left: from the read-ahead's findings where there is one, else reading the
+  // heads here.
+  void PlanRest(HeadReadAhead* readAhead, FileSystem& files, std::size_t total, EnoughBytes enough,
+                const FindDate& findDate) {
+    if (readAhead) {
+      PlanTaken(*readAhead, total);
+    } else {
+      PlanReadHere(files, total, enough, findDate);
+    }
+  }
+
+ private:
+  // Reads and plans every entry left, one after another, into one window (without it, no file can
+  // be read).
+  void PlanReadHere(FileSystem& files, std::size_t total, EnoughBytes enough,
+                    const FindDate& findDate) {
+    std::vector<char> window;
+    std::unique_ptr<FileSystem::HeadReader> reader;
+    try {
+      window.resize(kReadWindowBytes);
+      reader = files.NewHeadReader();
+    } catch (const std::bad_alloc&) {
+    }
+    std::vector<HeadFindings> run(1);
+    while (planned_ < total) {
+      if (progress_.StopRequested()) {
+        return;
+      }
+      run[0] = reader ? FindingsOfHead(ReadFileHead(*reader, list_.SourcePath(planned_),
+                                                    window.data(), window.size(), enough),
+                                       window.data(), findDate)
+                      : HeadFindings{};
+      if (!Plan(run, total)) {
+        return;
+      }
+    }
+  }
+
+  RenameList& list_;
+  BatchProgress& progress_;
+  std::size_t planned_ = 0;
+  std::string name_;  // the target name at hand
+};
+
+FindDate FindDateFor(const PhotoOptions& options) {
+  return
+      [options](const char* bytes, std::size_t count) { return DateInHead(bytes, count, options); };
+}
+
+// Paths handed to the readers at once while the walk goes on: one lock for a few dozen entries.
+constexpr std::size_t kPathsPerHandOver = 64;
+
+// What the walk finds goes to the list in hand-overs of a few dozen paths, under the read-ahead's
+// lock, and the findings ready by then are planned: the heads are read while the walk goes on.
+class FeedWhileCollecting : public CollectedPaths {
+ public:
+  FeedWhileCollecting(RenameBatch& batch, BatchProgress& progress,
+                      std::optional<HeadReadAhead>& readAhead, Planning& planning)
+      : batch_(batch), progress_(progress), readAhead_(readAhead), planning_(planning) {}
+
+  void Add(std::string path) override {
+    if (!readAhead_) {
+      AppendPath(batch_, path);
+      progress_.Progress(BatchStage::kCollect, batch_.entryCount, 0);
+      return;
+    }
+    if (path.size() > kMaxPathBytes) {
+      AppendPath(batch_, path);  // refused, and kept to be named: the list is not touched
+    } else {
+      pending_.push_back(std::move(path));
+    }
+    // The count as it will stand once the paths at hand are added.
+    progress_.Progress(BatchStage::kCollect,
+                       batch_.entryCount + static_cast<int64_t>(pending_.size()), 0);
+    if (pending_.size() >= kPathsPerHandOver) HandOver();
+  }
+
+  void BeforeListing() override { HandOver(); }
+
+  // Hands over what the walk found since the last hand-over, and plans what is ready.
+  void HandOver() {
+    if (!readAhead_ || pending_.empty()) return;
+    try {
+      readAhead_->AddEntries([this] {
+        for (const std::string& path : pending_) AppendPath(batch_, path);
+        pending_.clear();
+        return FilledCount(batch_);
+      });
+    } catch (const std::system_error&) {
+      NoReaders();
+    } catch (const std::bad_alloc&) {
+      NoReaders();
+    }
+    if (!readAhead_ || stopped_) return;
+    readAhead_->TakeReady(run_);
+    if (!planning_.Plan(run_, 0)) stopped_ = true;
+  }
+
+ private:
+  // Not even one reader to be had: the entries are added at once from here on and the heads read
+  // one after another once the walk has ended.
+  void NoReaders() {
+    readAhead_.reset();
+    for (const std::string& path : pending_) AppendPath(batch_, path);
+    pending_.clear();
+  }
+
+  RenameBatch& batch_;
+  BatchProgress& progress_;
+  std::optional<HeadReadAhead>& readAhead_;
+  Planning& planning_;
+  std::vector<std::string> pending_;
+  std::vector<HeadFindings> run_;
+  bool stopped_ = false;
+};
+
+// Starts the read-ahead; without memory or a thread for it, there is none.
+template <typename... Arguments>
+void StartReadAhead(std::optional<HeadReadAhead>& readAhead, Arguments&&... arguments) {
+  try {
+    readAhead.emplace(std::forward<Arguments>(arguments)...);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
+  }
+}
+
+}  // namespace
+
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress) {
   const std::size_t total = FilledCount(batch);
   if (total == 0 || progress.StopRequested()) {
     return;  // no reader is started for nothing
   }
   RenameList& list = *batch.list;
-  const PhotoOptions options = batch.options;
-  const FindDate findDate = [options](const char* bytes, std::size_t count) {
-    return DateInHead(bytes, count, options);
-  };
-  const EnoughBytes enough = EnoughBytesFor(options);
+  const FindDate findDate = FindDateFor(batch.options);
+  const EnoughBytes enough = EnoughBytesFor(batch.options);
 
   // Readers read and look at the heads ahead, several at once; the scan meets their findings in
-  // order, here. Without memory or a thread for them, the heads are read here, one after another,
-  // into one window; without even that window, no file can be read.
+  // order, here. Without memory or a thread for them, the heads are read here, one after another.
+  Planning planning(list, progress);
   std::optional<HeadReadAhead> readAhead;
-  try {
-    readAhead.emplace(files, list, total, kReadsInFlight, enough, findDate);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::system_error&) {
-  }
-  std::vector<char> window;
-  std::unique_ptr<FileSystem::HeadReader> reader;
-  if (!readAhead) {
-    try {
-      window.resize(kReadWindowBytes);
-      reader = files.NewHeadReader();
-    } catch (const std::bad_alloc&) {
-    }
-  }
+  StartReadAhead(readAhead, files, list, total, kReadsInFlight, enough, findDate);
+  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate);
+}
 
-  std::vector<HeadFindings> run;
-  std::size_t i = 0;
-  while (i < total) {
-    if (readAhead) {
-      // While a head is slow to come (a failing card, a dead share), the host shows its progress
-      // and takes a stop: the reads still in flight are then abandoned.
-      if (!readAhead->TakeRun(run, [&] {
-            progress.Progress(BatchStage::kScan, static_cast<int64_t>(i),
-                              static_cast<int64_t>(total));
-            return progress.StopRequested();
-          })) {
-        return;
-      }
-    } else {
-      if (progress.StopRequested()) {
-        return;
-      }
-      run.assign(1, reader ? FindingsOfHead(ReadFileHead(*reader, list.SourcePath(i), window.data(),
-                                                         window.size(), enough),
-                                            window.data(), findDate)
-                           : HeadFindings{});
+void CollectAndScanDateStamps(RenameBatch& batch, const std::vector<std::string>& paths,
+                              FileSystem& files, BatchProgress& progress,
+                              const std::function<void()>& collected) {
+  if (!batch.list) {
+    // Nothing can be collected without a list: the walk alone sets errorFlag for each path.
+    for (const std::string& path : paths) {
+      if (!path.empty()) CollectPath(path, 0, batch, files, progress);
     }
-    for (const HeadFindings& findings : run) {
-      if (progress.StopRequested()) {
-        return;
-      }
-      if (findings.error) {
-        std::rethrow_exception(findings.error);
-      }
-      PlanFromFindings(list, i, findings);
-      ++i;
-      progress.Progress(BatchStage::kScan, static_cast<int64_t>(i), static_cast<int64_t>(total));
-    }
+    if (collected) collected();
+    return;
   }
+  const FindDate findDate = FindDateFor(batch.options);
+  const EnoughBytes enough = EnoughBytesFor(batch.options);
+  Planning planning(*batch.list, progress);
+  std::optional<HeadReadAhead> readAhead;
+  StartReadAhead(readAhead, files, *batch.list, kReadsInFlight, enough, findDate);
+  {
+    FeedWhileCollecting feed(batch, progress, readAhead, planning);
+    for (const std::string& path : paths) {
+      if (path.empty()) {
+        continue;  // a dropped path that could not be read
+      }
+      CollectPath(path, 0, files, progress, feed);
+    }
+    feed.HandOver();
+  }
+  if (readAhead) readAhead->EndOfEntries();
+  if (collected) collected();
+
+  const std::size_t total = FilledCount(batch);
+  if (total == 0 || progress.StopRequested()) {
+    return;
+  }
+  // The scan's stage begins where the walk left it.
+  progress.Progress(BatchStage::kScan, static_cast<int64_t>(planning.planned()),
+                    static_cast<int64_t>(total));
+  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate);
 }
 
 }  // namespace tokivo

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/batch_progress.h"
 #include "engine/date_text.h"
@@ -40,5 +42,13 @@ EnoughBytes EnoughBytesFor(const PhotoOptions& options);
 // threads, a few at once (engine/read_ahead.h); the planning, the progress and the stop request
 // run on the calling thread, in list order. Ends early once a stop is requested.
 void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progress);
+
+// Collects every dropped path (CollectPath; an empty path is skipped) into the batch's list and
+// scans the entries as ScanDateStamps does, with the same plans, progress and stop: the heads are
+// read while the walk still goes on. `collected` is called once the walk has ended, also when a
+// stop ended it.
+void CollectAndScanDateStamps(RenameBatch& batch, const std::vector<std::string>& paths,
+                              FileSystem& files, BatchProgress& progress,
+                              const std::function<void()>& collected);
 
 }  // namespace tokivo

@@ -44,23 +44,39 @@ HeadFindings FindingsOfHead(const std::optional<FileHead>& head, const char* win
 }
 
 HeadReadAhead::Shared::Shared(FileSystem& files, const RenameList& list, std::size_t count,
-                              EnoughBytes enough, FindDate findDate)
+                              bool complete, EnoughBytes enough, FindDate findDate)
     : files(files),
       enough(enough),
       findDate(std::move(findDate)),
       list(&list),
       count(count),
-      findings(std::clamp<std::size_t>(count, 1, kFindingsAhead)),
+      complete(complete),
+      findings(complete ? std::clamp<std::size_t>(count, 1, kFindingsAhead) : kFindingsAhead),
       ready(findings.size(), 0) {}
 
 HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count,
                              std::size_t inFlight, EnoughBytes enough, FindDate findDate)
-    : shared_(std::make_shared<Shared>(files, list, count, enough, std::move(findDate))) {
-  const std::size_t readers = std::min(std::max<std::size_t>(inFlight, 1), count);
+    : shared_(std::make_shared<Shared>(files, list, count, true, enough, std::move(findDate))),
+      inFlight_(std::max<std::size_t>(inFlight, 1)) {
+  const std::size_t readers = std::min(inFlight_, count);
   shared_->readers = readers;
   shared_->readersLetIn = std::min(readers, kReadersAtFirst);
-  readers_.reserve(readers);
-  for (std::size_t r = 0; r < readers; ++r) {
+  StartReaders(readers);
+}
+
+HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t inFlight,
+                             EnoughBytes enough, FindDate findDate)
+    : shared_(std::make_shared<Shared>(files, list, 0, false, enough, std::move(findDate))),
+      inFlight_(std::max<std::size_t>(inFlight, 1)) {
+  shared_->readers = inFlight_;
+  shared_->readersLetIn = std::min(inFlight_, kReadersAtFirst);
+}
+
+void HeadReadAhead::StartReaders(std::size_t wanted) {
+  wanted = std::min(wanted, inFlight_);
+  if (readers_.size() >= wanted) return;
+  readers_.reserve(wanted);
+  for (std::size_t r = readers_.size(); r < wanted; ++r) {
     try {
       readersRunning.fetch_add(1);
       {
@@ -85,6 +101,34 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::siz
       break;  // fewer readers: fewer reads in flight, the same findings
     }
   }
+  if (readers_.size() < wanted) {
+    // No more threads to be had: fewer reads in flight from now on, and no reader that is not
+    // there is let in.
+    inFlight_ = readers_.size();
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->readers = readers_.size();
+    shared_->readersLetIn = std::min(shared_->readersLetIn, shared_->readers);
+  }
+}
+
+void HeadReadAhead::AddEntries(const std::function<std::size_t()>& add) {
+  std::size_t count = 0;
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    Shared& s = *shared_;
+    // What `add` throws leaves the count of the entries that were there.
+    s.count = add();
+    count = s.count;
+    if (s.readersWaitingForEntries > 0) s.entriesCame.notify_all();
+  }
+  StartReaders(count);
+}
+
+void HeadReadAhead::EndOfEntries() {
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->complete = true;
+  shared_->entriesCame.notify_all();
+  shared_->letIn.notify_all();
 }
 
 HeadReadAhead::~HeadReadAhead() {
@@ -94,11 +138,12 @@ HeadReadAhead::~HeadReadAhead() {
     shared_->stopped = true;
     shared_->roomMade.notify_all();
     shared_->letIn.notify_all();
+    shared_->entriesCame.notify_all();
     // Every head taken, no read is in flight: each reader ends at once. Stopped earlier, a reader
     // may be in a read that takes long or never returns: after a short while the readers are left
     // to end on their own.
     const auto allEnded = [this] { return shared_->running == 0; };
-    if (shared_->taken == shared_->count) {
+    if (shared_->complete && shared_->taken == shared_->count) {
       shared_->ended.wait(lock, allEnded);
       ended = true;
     } else {
@@ -135,20 +180,30 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
     }
     if (s.scanWaiting && first <= s.taken && s.taken < end) s.findingsCame.notify_one();
     s.readsDone += end - first;
-    while (!s.stopped && s.nextToRead < s.count && readerIndex >= s.readersLetIn) {
-      s.letIn.wait(lock);
-    }
-    while (!s.stopped && s.nextToRead < s.count && s.nextToRead >= s.taken + places) {
-      ++s.readersWaiting;
-      s.roomMade.wait(lock);
-      --s.readersWaiting;
+    // Waits until this reader has an entry to claim, or nothing is left to read.
+    for (;;) {
+      if (s.stopped) break;
+      if (s.nextToRead >= s.count) {
+        if (s.complete) break;
+        ++s.readersWaitingForEntries;  // the list is still being filled
+        s.entriesCame.wait(lock);
+        --s.readersWaitingForEntries;
+      } else if (readerIndex >= s.readersLetIn) {
+        s.letIn.wait(lock);
+      } else if (s.nextToRead >= s.taken + places) {
+        ++s.readersWaiting;
+        s.roomMade.wait(lock);
+        --s.readersWaiting;
+      } else {
+        break;
+      }
     }
     if (s.stopped || s.nextToRead >= s.count) break;
     first = s.nextToRead;
     end = std::min({first + kEntriesPerClaim, s.count, s.taken + places});
     s.nextToRead = end;
     // The last claim made: the readers not let in have nothing left to wait for.
-    if (s.nextToRead >= s.count) s.letIn.notify_all();
+    if (s.nextToRead >= s.count && s.complete) s.letIn.notify_all();
     // The paths are copied while the batch is sure to be there: after a stop it may be gone.
     try {
       claimError = nullptr;
@@ -231,6 +286,20 @@ bool HeadReadAhead::TakeRun(std::vector<HeadFindings>& run,
   } while (s.taken < s.count && s.ready[s.taken % places]);
   if (s.readersWaiting > 0) s.roomMade.notify_all();
   return true;
+}
+
+void HeadReadAhead::TakeReady(std::vector<HeadFindings>& run) {
+  Shared& s = *shared_;
+  run.clear();
+  const std::lock_guard<std::mutex> lock(s.mutex);
+  const std::size_t places = s.findings.size();
+  while (s.taken < s.count && s.ready[s.taken % places]) {
+    const std::size_t place = s.taken % places;
+    run.push_back(std::move(s.findings[place]));
+    s.ready[place] = 0;
+    ++s.taken;
+  }
+  if (!run.empty() && s.readersWaiting > 0) s.roomMade.notify_all();
 }
 
 int HeadReadAhead::ReadersRunning() { return readersRunning.load(); }

@@ -69,6 +69,12 @@ class HeadReadAhead {
   // be added, until the read-ahead ends (their targets may be planned meanwhile).
   HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count, std::size_t inFlight,
                 EnoughBytes enough, FindDate findDate);
+  // A read-ahead of a list that is still being filled: it starts no reader until AddEntries gives
+  // it entries to read, which it then reads as they come; entries are added only through
+  // AddEntries (the paths of those given must not change), and the readers end after EndOfEntries
+  // (or a stop).
+  HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t inFlight, EnoughBytes enough,
+                FindDate findDate);
   // Stops the readers. After a stop, a reader whose read has not ended after a short while (a
   // failing card, a dead share) is left to finish on its own: its findings are thrown away, and it
   // touches nothing of the batch.
@@ -79,8 +85,21 @@ class HeadReadAhead {
   // The findings of the next entries, in their order, into `run` (emptied first): those of the
   // first entry not taken yet, waiting for them, and of every entry after it that is ready too.
   // While it waits, `whileWaiting` is called every few tens of milliseconds (a window shows its
-  // progress and takes its Cancel then); false when it returns true, the scan is to stop.
+  // progress and takes its Cancel then); false when it returns true, the scan is to stop. Of a
+  // list that was being filled, only after EndOfEntries.
   bool TakeRun(std::vector<HeadFindings>& run, const std::function<bool()>& whileWaiting = nullptr);
+  // The findings that are ready, from the first entry not taken yet on, into `run` (emptied
+  // first), without waiting: none when that entry's are not ready.
+  void TakeReady(std::vector<HeadFindings>& run);
+
+  // Of a list that is still being filled: `add` adds entries at the end of the list and gives the
+  // number of entries there are to read. It runs while no reader copies a path, so that the list
+  // may move its storage as it grows. Then more readers may start (up to the reads in flight);
+  // when not even one can be had, throws std::bad_alloc or std::system_error. What `add` throws
+  // leaves from here, the entries it gave before still there to read.
+  void AddEntries(const std::function<std::size_t()>& add);
+  // No more entries will be added: once the readers have read every one, they end.
+  void EndOfEntries();
 
   // Readers still running in the whole program, the ones left behind by a stop included.
   static int ReadersRunning();
@@ -88,15 +107,16 @@ class HeadReadAhead {
  private:
   // What the readers work on, shared with them: a reader left behind by a stop keeps it alive.
   struct Shared {
-    Shared(FileSystem& files, const RenameList& list, std::size_t count, EnoughBytes enough,
-           FindDate findDate);
+    Shared(FileSystem& files, const RenameList& list, std::size_t count, bool complete,
+           EnoughBytes enough, FindDate findDate);
     FileSystem& files;
     const EnoughBytes enough;
     const FindDate findDate;
     std::mutex mutex;
     // Under the mutex:
     const RenameList* list;  // read by readers only while not stopped
-    const std::size_t count;
+    std::size_t count;       // entries there are to read; written by the scan's thread only
+    bool complete;           // no entry will be added
     std::vector<HeadFindings> findings;  // entry i's in findings[i % size], once ready[i % size]
     std::vector<char> ready;
     std::size_t nextToRead = 0;
@@ -104,6 +124,7 @@ class HeadReadAhead {
     bool stopped = false;
     bool scanWaiting = false;
     int readersWaiting = 0;                // for room
+    int readersWaitingForEntries = 0;      // of a list still being filled
     int running = 0;                       // readers not ended
     std::size_t readers = 0;               // started, or to be
     std::size_t readersLetIn = 0;          // readers 0 .. readersLetIn - 1 may read
@@ -112,13 +133,18 @@ class HeadReadAhead {
     std::condition_variable letIn;         // the wait of the readers not let in yet
     std::condition_variable findingsCame;  // the scan's wait
     std::condition_variable roomMade;      // the readers' wait
+    std::condition_variable entriesCame;   // the readers' wait for entries to be added
     std::condition_variable ended;         // a reader ended
   };
 
   static void ReadUntilDone(const std::shared_ptr<Shared>& shared, std::size_t reader);
+  // Starts readers until there are `wanted` (at most the reads in flight); throws when there is
+  // none and not one can be had.
+  void StartReaders(std::size_t wanted);
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::thread> readers_;
+  std::size_t inFlight_ = 1;
 };
 
 }  // namespace tokivo

@@ -63,18 +63,10 @@ void RunRenameBatch(RenameBatch& batch, BatchHost& host, Drop& drop, FileSystem&
   // list as it is: the next batch's StartList releases it.
   BusyCursor outerCursor(host);
 
+  // The heads are read while the walk goes on; the drop is released once the walk has ended.
   StartList(batch);
-  for (const std::string& path : drop.paths) {
-    if (path.empty()) {
-      continue;  // a dropped path that could not be read
-    }
-    CollectPath(path, 0, batch, files, host);
-  }
-  dropRelease.Release();
-
-  if (!host.StopRequested()) {
-    ScanDateStamps(batch, files, host);
-  }
+  CollectAndScanDateStamps(batch, drop.paths, files, host,
+                           [&dropRelease] { dropRelease.Release(); });
   // Stopped before the confirmation: nothing is shown and nothing renamed.
   if (host.StopRequested()) {
     batch.stopped = true;

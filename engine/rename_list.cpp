@@ -28,7 +28,10 @@ uint32_t Fitted(std::size_t value) {
 void RenameList::PathTable::Put(std::string_view path, uint32_t& folder, uint32_t& name,
                                 uint32_t& nameSize) {
   const std::string_view folderPart = FolderPartOf(path);
-  const std::string_view namePart = path.substr(folderPart.size());
+  PutIn(FolderIndexOf(folderPart), path.substr(folderPart.size()), folder, name, nameSize);
+}
+
+uint32_t RenameList::PathTable::FolderIndexOf(std::string_view folderPart) {
   // The walk adds a folder's files one after another: the last folder is nearly always the one.
   uint32_t at = lastFolder;
   if (at == kNone || folders[at] != folderPart) {
@@ -47,10 +50,15 @@ void RenameList::PathTable::Put(std::string_view path, uint32_t& folder, uint32_
       }
     }
   }
+  lastFolder = at;
+  return at;
+}
+
+void RenameList::PathTable::PutIn(uint32_t at, std::string_view namePart, uint32_t& folder,
+                                  uint32_t& name, uint32_t& nameSize) {
   const uint32_t offset = Fitted(names.size());
   Fitted(names.size() + namePart.size());
   names.append(namePart);
-  lastFolder = at;
   folder = at;
   name = offset;
   nameSize = static_cast<uint32_t>(namePart.size());
@@ -212,6 +220,22 @@ void RenameList::SetPlan(std::size_t i, const std::optional<FileIdentity>& scann
   PutScanned(records_[i], scanned);
   Record& record = records_[i];
   record.flags = static_cast<uint8_t>((record.flags & ~kReady) | (target ? kReady : 0));
+}
+
+void RenameList::SetPlanInItsFolder(std::size_t i, const std::optional<FileIdentity>& scanned,
+                                    std::optional<std::string_view> targetName) {
+  Record& record = records_[i];
+  if (targetName) {
+    // The folders of the sources come one after another: the last one's index is nearly always it.
+    if (record.sourceFolder != lastSourceFolder_) {
+      lastTargetFolder_ = targets_.FolderIndexOf(sources_.Folder(record.sourceFolder));
+      lastSourceFolder_ = record.sourceFolder;
+    }
+    targets_.PutIn(lastTargetFolder_, *targetName, record.targetFolder, record.targetName,
+                   record.targetNameSize);
+  }
+  PutScanned(record, scanned);
+  record.flags = static_cast<uint8_t>((record.flags & ~kReady) | (targetName ? kReady : 0));
 }
 
 void RenameList::SetTarget(std::size_t i, std::string_view targetPath) {

@@ -109,6 +109,10 @@ class RenameList {
   // target, which makes the entry ready (none: the entry is not ready, its target left as it is).
   void SetPlan(std::size_t i, const std::optional<FileIdentity>& scanned,
                std::optional<std::string_view> target);
+  // The same, the target in the entry's own folder (drive and folder of its source) under the
+  // name given.
+  void SetPlanInItsFolder(std::size_t i, const std::optional<FileIdentity>& scanned,
+                          std::optional<std::string_view> targetName);
   // A new target for an entry that keeps its readiness (a suffix).
   void SetTarget(std::size_t i, std::string_view targetPath);
 
@@ -157,6 +161,11 @@ class RenameList {
     std::string names;
     // Adds the path's folder (once) and name; gives the folder's index, the name's offset and size.
     void Put(std::string_view path, uint32_t& folder, uint32_t& name, uint32_t& nameSize);
+    // The index of a folder part (up to and including its last separator), added once.
+    uint32_t FolderIndexOf(std::string_view folderPart);
+    // Adds a name in the folder of index `at`.
+    void PutIn(uint32_t at, std::string_view namePart, uint32_t& folder, uint32_t& name,
+               uint32_t& nameSize);
     std::string_view Folder(uint32_t folder) const;
     std::string_view Name(uint32_t name, uint32_t nameSize) const;
   };
@@ -171,6 +180,9 @@ class RenameList {
   PathTable sources_;
   PathTable targets_;
   std::vector<Extras> extras_;
+  // The source folder last planned in, and its index among the targets' folders.
+  uint32_t lastSourceFolder_ = kNone;
+  uint32_t lastTargetFolder_ = kNone;
 };
 
 // An entry that was not renamed, kept for the report after the list is released.

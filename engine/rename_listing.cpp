@@ -13,18 +13,25 @@ namespace tokivo {
 
 namespace {
 
-std::string ArrowLine(std::string_view indent, const std::string& source,
-                      const std::string& target) {
+// indent, the source's file name, " -> ", the target's, appended to `out`.
+void AppendArrowLine(std::string& out, std::string_view indent, std::string_view sourceName,
+                     std::string_view targetName) {
   const CodePage codePage = HostCodePage();
-  const std::string_view sourceName = FileNameIn(source);
-  const std::string_view targetName = FileNameIn(target);
-  std::string line;
-  line.reserve(indent.size() + sourceName.size() + 4 + targetName.size());
-  line += indent;
-  AppendEscapedName(line, sourceName, codePage);
-  line += " -> ";
-  AppendEscapedName(line, targetName, codePage);
-  return line;
+  out.reserve(out.size() + indent.size() + sourceName.size() + 4 + targetName.size());
+  out += indent;
+  AppendEscapedName(out, sourceName, codePage);
+  out += " -> ";
+  AppendEscapedName(out, targetName, codePage);
+}
+
+// The file name shown of folder part + name, as the path split gives it for the whole path: that
+// of the name alone where the folder is within the split's limit (the list splits a path at its
+// last separator too), so that the path is not composed.
+std::string_view NameShown(std::string_view folder, std::string_view name, std::string& path) {
+  if (folder.size() <= kFolderLimit) return FileNameIn(name);
+  path.assign(folder);
+  path.append(name);
+  return FileNameIn(path);
 }
 
 }  // namespace
@@ -54,23 +61,46 @@ RenameListing::RenameListing(std::vector<std::string> lines)
     : lines_(std::move(lines)), size_(lines_.size()) {}
 
 std::string RenameListing::Line(std::size_t index) const {
-  if (index >= size_) return std::string();
-  if (batch_ == nullptr) return lines_[index];
+  std::string line;
+  AppendLine(index, line);
+  return line;
+}
+
+void RenameListing::AppendLine(std::size_t index, std::string& out) const {
+  if (index >= size_) return;
+  if (batch_ == nullptr) {
+    out += lines_[index];
+    return;
+  }
   if (index < headingLines_) {
-    return index == 0 ? kOptionsHeadingText + OptionsSummary(batch_->options) : std::string();
+    if (index == 0) {
+      out += kOptionsHeadingText;
+      out += OptionsSummary(batch_->options);
+    }
+    return;
   }
   const std::size_t line = index - headingLines_;
   const RenameList& list = *batch_->list;
+  const auto entryLine = [&](std::size_t entry) {
+    std::string source;
+    std::string target;
+    AppendArrowLine(out, "", NameShown(list.SourceFolder(entry), list.SourceName(entry), source),
+                    NameShown(list.TargetFolder(entry), list.TargetName(entry), target));
+  };
   if (firstLineOf_.empty()) {
-    return ArrowLine("", list.SourcePath(line), list.TargetPath(line));
+    entryLine(line);
+    return;
   }
   // The entry whose lines hold this one: the last whose first line is not past it.
   const auto after = std::upper_bound(firstLineOf_.begin(), firstLineOf_.end(), line);
   const auto entry = static_cast<std::size_t>(after - firstLineOf_.begin()) - 1;
   const std::size_t within = line - firstLineOf_[entry];
-  if (within == 0) return ArrowLine("", list.SourcePath(entry), list.TargetPath(entry));
+  if (within == 0) {
+    entryLine(entry);
+    return;
+  }
   const CompanionRename& companion = list.Companions(entry)[within - 1];
-  return ArrowLine("  ", companion.sourcePath, companion.targetPath);
+  AppendArrowLine(out, "  ", FileNameIn(companion.sourcePath), FileNameIn(companion.targetPath));
 }
 
 }  // namespace tokivo

@@ -26,6 +26,8 @@ class RenameListing {
   std::size_t size() const { return size_; }
   // Line `index` (below size()), without a line end.
   std::string Line(std::size_t index) const;
+  // The same line appended to `out`.
+  void AppendLine(std::size_t index, std::string& out) const;
 
  private:
   const RenameBatch* batch_ = nullptr;

@@ -20,18 +20,24 @@ constexpr uint32_t kLastAlphabeticNumber = 1050;  // _z1 .. _z999
 constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 
 // The ordering sorts positions, not entries, then moves each entry once. Each position
-// carries the 24 bytes of its target that follow the prefix all planned targets share, as three
+// carries the 32 bytes of its target that follow the prefix all planned targets share, as four
 // big-endian numbers with zeros past the end of the text, so that most comparisons are settled
-// inside the position array without reaching into the strings: 24 bytes hold a card's folder
-// name and the whole date and time of a planned name ("100CANON/20090118_102223"), so that only
+// inside the position array without reaching into the strings: 32 bytes hold a card's folder
+// name and the whole date and time of a planned name ("100CANON/20090118_102223.JPG"), also
+// where the cards of one drop differ before it ("2/DCIM/100CANON/20090118_102223"), so that only
 // the files of one second reach the strings. The numbers order as the bytes do (unsigned), and a
 // zero is the lowest byte, so a text that ends inside the key never sorts after a longer one;
 // equal keys are settled by comparing the targets themselves.
-constexpr std::size_t kKeyWords = 3;
+constexpr std::size_t kKeyWords = 4;
 struct SortPosition {
   uint64_t key[kKeyWords] = {};
   uint32_t index = 0;
 };
+
+// Byte k of folder + name (below their sizes' sum), without composing the path.
+unsigned char ByteOfPath(std::string_view folder, std::string_view name, std::size_t k) {
+  return static_cast<unsigned char>(k < folder.size() ? folder[k] : name[k - folder.size()]);
+}
 
 // Length of the prefix shared by every non-empty target. An empty target (nothing planned) is
 // lower than any other and has an all-zero key, which never sorts after another key.
@@ -39,33 +45,39 @@ std::size_t SharedPrefixOfTargets(const RenameList& list, std::size_t count) {
   std::string reference;
   bool found = false;
   std::size_t shared = 0;
-  std::string target;
   for (std::size_t i = 0; i < count; ++i) {
     if (!list.HasTarget(i)) continue;
-    target.assign(list.TargetFolder(i));
-    target.append(list.TargetName(i));
-    if (target.empty()) continue;
+    const std::string_view folder = list.TargetFolder(i);
+    const std::string_view name = list.TargetName(i);
+    const std::size_t size = folder.size() + name.size();
+    if (size == 0) continue;
     if (!found) {
-      reference = target;
-      shared = target.size();
+      reference.assign(folder);
+      reference.append(name);
+      shared = size;
       found = true;
       continue;
     }
-    const std::size_t limit = std::min(shared, target.size());
+    std::size_t limit = std::min(shared, size);
+    // The folder part compares at once where it is the reference's own (most targets share it).
     std::size_t k = 0;
-    while (k < limit && target[k] == reference[k]) {
-      ++k;
+    const std::size_t inFolder = std::min(limit, folder.size());
+    while (k < inFolder && folder[k] == reference[k]) ++k;
+    if (k == inFolder) {
+      while (k < limit && name[k - folder.size()] == reference[k]) ++k;
     }
     shared = k;
   }
   return shared;
 }
 
-SortPosition PositionOf(const std::string& target, std::size_t shared, uint32_t index) {
+SortPosition PositionOf(std::string_view folder, std::string_view name, std::size_t shared,
+                        uint32_t index) {
   SortPosition position;
   position.index = index;
-  for (std::size_t k = 0; k < 8 * kKeyWords && shared + k < target.size(); ++k) {
-    const uint64_t byte = static_cast<unsigned char>(target[shared + k]);
+  const std::size_t size = folder.size() + name.size();
+  for (std::size_t k = 0; k < 8 * kKeyWords && shared + k < size; ++k) {
+    const uint64_t byte = ByteOfPath(folder, name, shared + k);
     position.key[k / 8] |= byte << (56 - 8 * (k % 8));
   }
   return position;
@@ -77,9 +89,6 @@ bool PathBefore(std::string_view folderA, std::string_view nameA, std::string_vi
                 std::string_view nameB) {
   const std::size_t sizeA = folderA.size() + nameA.size();
   const std::size_t sizeB = folderB.size() + nameB.size();
-  const auto at = [](std::string_view folder, std::string_view name, std::size_t k) {
-    return static_cast<unsigned char>(k < folder.size() ? folder[k] : name[k - folder.size()]);
-  };
   const std::size_t common = std::min(sizeA, sizeB);
   // The folders compare as strings first where both reach that far.
   std::size_t k = 0;
@@ -90,8 +99,8 @@ bool PathBefore(std::string_view folderA, std::string_view nameA, std::string_vi
   }
   k = bothFolders;
   for (; k < common; ++k) {
-    const unsigned char byteA = at(folderA, nameA, k);
-    const unsigned char byteB = at(folderB, nameB, k);
+    const unsigned char byteA = ByteOfPath(folderA, nameA, k);
+    const unsigned char byteB = ByteOfPath(folderB, nameB, k);
     if (byteA != byteB) return byteA < byteB;
   }
   return sizeA < sizeB;
@@ -163,11 +172,9 @@ void SortByTarget(RenameBatch& batch) {
     return;
   }
   const std::size_t shared = SharedPrefixOfTargets(list, count);
-  std::string target;
   for (std::size_t i = 0; i < count; ++i) {
-    target.assign(list.TargetFolder(i));
-    target.append(list.TargetName(i));
-    order[i] = PositionOf(target, shared, static_cast<uint32_t>(i));
+    order[i] =
+        PositionOf(list.TargetFolder(i), list.TargetName(i), shared, static_cast<uint32_t>(i));
   }
   // Equal targets keep their collection order: the index settles them, so the order is total and
   // std::sort gives what a stable sort would, without the stable sort's buffer of half the
@@ -239,20 +246,35 @@ void ApplySameTimeSuffixes(RenameBatch& batch) {
   }
   RenameList& list = *batch.list;
   // The run name keeps the bare target, so every member is compared with it, not with the
-  // suffixed path of the member before.
-  std::string runName = list.TargetPath(0);
+  // suffixed path of the member before. The targets compare as their folder and name, without
+  // composing them: a path is made only for a member of a run.
+  const auto isTarget = [&list](const std::string& path, std::size_t i) {
+    const std::string_view folder = list.TargetFolder(i);
+    const std::string_view name = list.TargetName(i);
+    return path.size() == folder.size() + name.size() &&
+           path.compare(0, folder.size(), folder) == 0 &&
+           path.compare(folder.size(), name.size(), name) == 0;
+  };
+  const auto assignTarget = [&list](std::string& path, std::size_t i) {
+    path.assign(list.TargetFolder(i));
+    path.append(list.TargetName(i));
+  };
+  std::string runName;
+  assignTarget(runName, 0);
   int32_t counter = 0;
-  std::string successorTarget;
   for (std::size_t j = 0; j < count; ++j) {
     // The successor of the last entry is blank: its empty target continues a run of undated
     // entries.
     const bool successorIsFilled = j + 1 < count;
-    successorTarget = successorIsFilled ? list.TargetPath(j + 1) : std::string();
     // Entries without a planned name are no run: they keep an empty target, shown as nothing
     // after the arrow and never renamed.
-    if (runName != successorTarget || runName.empty()) {
+    if (runName.empty() || !successorIsFilled || !isTarget(runName, j + 1)) {
       counter = 0;
-      runName = successorTarget;
+      if (successorIsFilled) {
+        assignTarget(runName, j + 1);
+      } else {
+        runName.clear();
+      }
       continue;
     }
     std::string suffix = MakeSuffix(counter, batch.suffixMode);
@@ -262,8 +284,8 @@ void ApplySameTimeSuffixes(RenameBatch& batch) {
       suffix = MakeSuffix(counter, batch.suffixMode);
     }
     // Past the last entry there is nothing to name.
-    if (!suffix.empty() && successorIsFilled) {
-      list.SetTarget(j + 1, InsertSuffix(successorTarget, suffix));
+    if (!suffix.empty()) {
+      list.SetTarget(j + 1, InsertSuffix(runName, suffix));
     }
     ++counter;
   }

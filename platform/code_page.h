@@ -35,6 +35,8 @@ std::string HostText(std::string_view text);
 // or more), never as "?" or a look-alike: a backslash is never part of a Windows name, so the form
 // is unambiguous.
 std::string HostNameText(std::string_view text);
+// HostNameText(text) appended to `out`.
+void AppendHostNameText(std::string& out, std::string_view text);
 
 // A text holding file names as the rename log keeps it: as HostNameText, but in code page 932 on
 // every Windows (the log's own code page, whatever the system's).

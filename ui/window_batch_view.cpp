@@ -48,7 +48,7 @@ bool WindowBatchView::ShowBox(const std::string& text, MessageKind kind,
 bool WindowBatchView::ShowConfirmation(const RenameListing& listing) {
   std::string text;
   for (std::size_t i = 0; i < listing.size(); ++i) {
-    text += listing.Line(i);
+    listing.AppendLine(i, text);
     text += '\n';
   }
   CRenameConfDlg confirm(owner_);

@@ -82,6 +82,8 @@ std::string HostText(std::string_view text) { return TextInCodePage(text, HostCo
 // Names are bytes here: they leave the program as they are.
 std::string HostNameText(std::string_view text) { return std::string(text); }
 
+void AppendHostNameText(std::string& out, std::string_view text) { out += text; }
+
 std::string LogNameText(std::string_view text) { return std::string(text); }
 
 }  // namespace tokivo

@@ -76,6 +76,8 @@ std::string HostText(std::string_view text) { return FromUtf8(text, GetACP(), fa
 
 std::string HostNameText(std::string_view text) { return FromUtf8(text, GetACP(), true); }
 
+void AppendHostNameText(std::string& out, std::string_view text) { out += HostNameText(text); }
+
 std::string LogNameText(std::string_view text) { return FromUtf8(text, 932, true); }
 
 }  // namespace tokivo

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/collect.h"
 #include "engine/date_stamp.h"
 #include "engine/rename_batch.h"
 #include "platform/files.h"
@@ -121,6 +122,18 @@ class ReadAheadTest : public ::testing::Test {
     };
   }
 
+  // The same, and the reads finish out of order: delays by path.
+  void PutFaultsAndDelays(FaultFileSystem& files) {
+    PutFaults(files);
+    const auto vanish = files.beforeCall;
+    files.beforeCall = [vanish](Call call, const std::string& path) {
+      vanish(call, path);
+      if (call == Call::kReadFileHead) {
+        std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
+      }
+    };
+  }
+
   void BringBackVanished() {
     for (const std::string& path : paths_) std::rename((path + ".away").c_str(), path.c_str());
   }
@@ -167,14 +180,7 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
             10);
 
   FaultFileSystem files;
-  PutFaults(files);
-  const auto vanish = files.beforeCall;
-  files.beforeCall = [vanish](Call call, const std::string& path) {
-    vanish(call, path);
-    if (call == Call::kReadFileHead) {
-      std::this_thread::sleep_for(std::chrono::microseconds(Pick(path) % 3 * 300));
-    }
-  };
+  PutFaultsAndDelays(files);
   // The progress and the stop request are met on the scan's own thread, one file after another.
   struct OnScanThread : BatchProgress {
     std::thread::id thread = std::this_thread::get_id();
@@ -202,6 +208,96 @@ TEST_F(ReadAheadTest, TheScanPlansWhatOneReadAfterAnotherPlans) {
   std::vector<int64_t> inOrder(kFiles);
   std::iota(inOrder.begin(), inOrder.end(), 1);
   EXPECT_EQ(counts, inOrder);
+}
+
+// Reading while the walk still collects plans what the walk and then the scan plan, one after the
+// other: the same entries in the same order, each with its own file's plan, through the same
+// faults; the walk's count rises by one a file, the scan's stage follows it, and the drop is
+// released once, when the walk has ended. A read that throws, whether the walk still goes on or
+// not, leaves from the batch with every entry before it planned and none after; the readers end.
+TEST_F(ReadAheadTest, ReadingWhileTheWalkCollectsPlansWhatAWalkThenAScanPlan) {
+  const std::string photos = temp_.Join("photos");
+  std::vector<RenameEntry> expected;
+  {
+    FaultFileSystem files;
+    PutFaults(files);
+    RenameBatch walked;
+    StartList(walked);
+    CollectPath(photos, 0, walked, files, noProgress);
+    ScanDateStamps(walked, files, noProgress);
+    BringBackVanished();
+    expected = EntriesOf(walked);
+  }
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFiles));
+
+  struct Stages : BatchProgress {
+    std::thread::id thread = std::this_thread::get_id();
+    bool elsewhere = false;
+    bool released = false;
+    bool scanBeforeRelease = false;
+    std::vector<int64_t> collected;
+    std::vector<int64_t> scanned;
+    void Progress(BatchStage stage, int64_t count, int64_t total) override {
+      elsewhere = elsewhere || std::this_thread::get_id() != thread;
+      if (stage == BatchStage::kCollect) {
+        collected.push_back(count);
+      } else {
+        scanBeforeRelease = scanBeforeRelease || !released;
+        if (total != kFiles) scanned.push_back(-1);
+        scanned.push_back(count);
+      }
+    }
+  } progress;
+  {
+    const test_support::ReadersLeftBehindAwaited readersEnded;
+    FaultFileSystem files;
+    PutFaultsAndDelays(files);
+    RenameBatch batch;
+    StartList(batch);
+    int releases = 0;
+    CollectAndScanDateStamps(batch, {photos}, files, progress, [&] {
+      ++releases;
+      progress.released = true;
+    });
+    BringBackVanished();
+    ExpectSameEntries(expected, EntriesOf(batch));
+    EXPECT_EQ(releases, 1);
+  }
+  EXPECT_FALSE(progress.elsewhere);
+  std::vector<int64_t> inOrder(kFiles);
+  std::iota(inOrder.begin(), inOrder.end(), 1);
+  EXPECT_EQ(progress.collected, inOrder);
+  ASSERT_FALSE(progress.scanned.empty());
+  EXPECT_FALSE(progress.scanBeforeRelease);
+  EXPECT_TRUE(std::is_sorted(progress.scanned.begin(), progress.scanned.end()));
+  EXPECT_GE(progress.scanned.front(), 0) << "every count of the scan is of all the files";
+  EXPECT_EQ(progress.scanned.back(), kFiles);
+
+  // A throwing read early in the walk (the findings of the first hand-over are planned while the
+  // walk goes on) and one at the last entry.
+  for (const std::size_t throwing : {std::size_t{3}, expected.size() - 1}) {
+    SCOPED_TRACE(throwing);
+    const test_support::ReadersLeftBehindAwaited readersEnded;
+    FaultFileSystem files;
+    const std::string throwingPath = expected[throwing].sourcePath;
+    files.beforeCall = [&](Call call, const std::string& path) {
+      if (call == Call::kReadFileHead && path == throwingPath) throw std::bad_alloc();
+    };
+    RenameBatch batch;
+    StartList(batch);
+    EXPECT_THROW(CollectAndScanDateStamps(batch, {photos}, files, noProgress, nullptr),
+                 std::bad_alloc);
+    const std::vector<RenameEntry> entries = EntriesOf(batch);
+    ASSERT_GT(entries.size(), throwing);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(entries[i].sourcePath);
+      EXPECT_EQ(entries[i].scannedFile.has_value(), i < throwing);
+    }
+  }
+  for (int tick = 0; tick < 500 && HeadReadAhead::ReadersRunning() > 0; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(HeadReadAhead::ReadersRunning(), 0);
 }
 
 // The findings handed out are those of each entry's own file, in order, for any number in flight,
