@@ -20,15 +20,16 @@ constexpr uint32_t kLastAlphabeticNumber = 1050;  // _z1 .. _z999
 constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 
 // The ordering sorts positions, not entries, then moves each entry once. Each position
-// carries the 32 bytes of its target that follow the prefix all planned targets share, as four
+// carries the 24 bytes of its target that follow the prefix all planned targets share, as three
 // big-endian numbers with zeros past the end of the text, so that most comparisons are settled
-// inside the position array without reaching into the strings: 32 bytes hold a card's folder
-// name and the whole date and time of a planned name ("100CANON/20090118_102223.JPG"), also
-// where the cards of one drop differ before it ("2/DCIM/100CANON/20090118_102223"), so that only
-// the files of one second reach the strings. The numbers order as the bytes do (unsigned), and a
+// inside the position array without reaching into the strings: 24 bytes hold a card's folder
+// name and the whole date and time of a planned name ("100CANON/20090118_102223"), so that only
+// the files of one second reach the strings. (32 bytes, which also hold the date and time where
+// the cards of one drop differ before it, "2/DCIM/100CANON/20090118_102223", ordered 100,000 such
+// files no faster, and took 8 MiB more at a million.) The numbers order as the bytes do (unsigned), and a
 // zero is the lowest byte, so a text that ends inside the key never sorts after a longer one;
 // equal keys are settled by comparing the targets themselves.
-constexpr std::size_t kKeyWords = 4;
+constexpr std::size_t kKeyWords = 3;
 struct SortPosition {
   uint64_t key[kKeyWords] = {};
   uint32_t index = 0;
