@@ -131,12 +131,21 @@ TEST_F(DropTest, QuestionConfirmationRenamesSummaryLogAndSettings) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(list); }));
   session.Sync(summary.window);
   EXPECT_TRUE(IsWindowVisible(summary.window));
-  // The focus back on OK, as Tab would put it (the click left it on "詳細…").
-  SendMessageW(summary.window, WM_NEXTDLGCTL,
-               reinterpret_cast<WPARAM>(GetDlgItem(summary.window, IDOK)), TRUE);
+  // The focus back on OK, as Tab would put it (the click left it on "詳細…"). Wine may give the box
+  // its activation again a moment later (the window manager's focus events, late on a busy
+  // machine), which puts the focus back on "詳細…" and restarts the quiet time: OK takes the
+  // focus until it has kept it over a whole quiet time.
+  const HWND ok = GetDlgItem(summary.window, IDOK);
+  ASSERT_TRUE(WaitUntil([&] {
+    if (session.Focus() != ok) {
+      SendMessageW(summary.window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
+    }
+    Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
+    session.Sync(summary.window);
+    return session.Focus() == ok;
+  }));
   // Enter closes the summary; a second Enter right after it does not close the main dialog (it is
   // the double press of the first), a deliberate one later does.
-  Sleep(static_cast<DWORD>(kTypeAheadQuietMs));
   session.PressKey(VK_RETURN);
   // Destroyed: the second Enter goes to the main dialog, not to the box on its way out.
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(summary.window); }));
