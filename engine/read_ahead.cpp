@@ -113,14 +113,18 @@ void HeadReadAhead::StartReaders(std::size_t wanted) {
 
 void HeadReadAhead::AddEntries(const std::function<std::size_t()>& add) {
   std::size_t count = 0;
+  bool readerWaits = false;
   {
     const std::lock_guard<std::mutex> lock(shared_->mutex);
     Shared& s = *shared_;
     // What `add` throws leaves the count of the entries that were there.
     s.count = add();
     count = s.count;
-    if (s.readersWaitingForEntries > 0) s.entriesCame.notify_all();
+    readerWaits = s.readersWaitingForEntries > 0;
   }
+  // One reader woken, once the lock is let go (woken under it, it would only wait for the lock):
+  // it wakes the next if there is more to claim.
+  if (readerWaits) shared_->entriesCame.notify_one();
   StartReaders(count);
 }
 
@@ -213,7 +217,12 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
     } catch (...) {
       claimError = std::current_exception();
     }
+    // Entries left to claim and a reader waiting for some: it is woken here, by the reader who
+    // saw them, not by the walk, which adds them and goes on (one wake-up at a time, each woken
+    // reader waking the next while there is enough).
+    const bool wakeAnother = s.nextToRead < s.count && s.readersWaitingForEntries > 0;
     lock.unlock();
+    if (wakeAnother) s.entriesCame.notify_one();
     for (std::size_t i = first; i < end; ++i) {
       HeadFindings findings;
       try {
