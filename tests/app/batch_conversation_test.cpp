@@ -145,6 +145,9 @@ TEST(BatchConversationTest, ShowsEachStageOfABatchOnTheView) {
       {"stop while scanning: nothing shown after it, nothing renamed",
        [](FakeView& view, BatchConversation& conversation, FaultFileSystem&, const std::string&) {
          conversation.SetProgressDelay(0);
+         // Every progress call is shown: the scan's stage may be told only once, when the heads
+         // were all read while the walk still went on.
+         view.tickMs = 60;
          view.cancelAt = IsScanning;
        },
        {kAsk, "busy", "progress", "progress closed", "idle"},
