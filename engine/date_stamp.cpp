@@ -52,18 +52,17 @@ void AppendTimeText(std::string& out, const DateStamp& stamp) {
   out += timeText;
 }
 
-}  // namespace
-
-namespace {
+// Whether `text` split into `parts`: a text with a part over its limit gives four empty parts.
+bool Splits(std::string_view text, const PathParts& parts) {
+  return text.empty() || !parts.drive.empty() || !parts.folder.empty() || !parts.baseName.empty() ||
+         !parts.extension.empty();
+}
 
 // YYYYMMDD_HHMMSS and the extension of a file name (no folder in it) appended to `out`; false,
 // nothing appended, when the name does not split.
 bool AppendTargetName(std::string& out, std::string_view sourceName, const DateStamp& stamp) {
   const PathParts parts = SplitPath(sourceName);
-  if (!sourceName.empty() && parts.drive.empty() && parts.folder.empty() &&
-      parts.baseName.empty() && parts.extension.empty()) {
-    return false;  // a part over its limit
-  }
+  if (!Splits(sourceName, parts)) return false;
   AppendTimeText(out, stamp);
   out += parts.extension;
   return true;
@@ -73,8 +72,7 @@ bool AppendTargetName(std::string& out, std::string_view sourceName, const DateS
 
 std::string PlanTargetPath(const std::string& sourcePath, const DateStamp& stamp) {
   const PathParts parts = SplitPath(sourcePath);
-  if (!sourcePath.empty() && parts.drive.empty() && parts.folder.empty() &&
-      parts.baseName.empty() && parts.extension.empty()) {
+  if (!Splits(sourcePath, parts)) {
     return std::string();  // a part over its limit: never plan a name relative to the cwd
   }
   std::string target;
@@ -127,16 +125,15 @@ void PlanFromFindings(RenameEntry& entry, const HeadFindings& findings) {
 }
 
 // The same for entry i of a list. The target lies in the source's own folder: its name is planned
-// from the source's name alone, which the path split splits as it splits the whole path where the
-// folder is within the split's limit (the list splits a path at its last separator too), so that
-// the path is not composed.
+// from the source's name alone where that splits as the whole path does (the list splits a path at
+// its last separator too), so that the path is not composed.
 void PlanFromFindings(RenameList& list, std::size_t i, const HeadFindings& findings,
                       std::string& name) {
   if (!findings.file || !findings.date) {
     list.SetPlanInItsFolder(i, findings.file, std::nullopt);
     return;
   }
-  if (list.SourceFolder(i).size() > kFolderLimit) {
+  if (!NameSplitsAlone(list.SourceFolder(i))) {
     // Put into the list by other means than a walk: the whole path decides.
     const std::optional<std::string> target = PlannedTarget(list.SourcePath(i), findings);
     list.SetPlan(i, findings.file,
@@ -299,8 +296,7 @@ class FeedWhileCollecting : public CollectedPaths {
     if (!readAhead_ || pending_.empty()) return;
     try {
       readAhead_->AddEntries([this] {
-        for (const std::string& path : pending_) AppendPath(batch_, path);
-        pending_.clear();
+        AddPending();
         return FilledCount(batch_);
       });
     } catch (const std::system_error&) {
@@ -318,6 +314,11 @@ class FeedWhileCollecting : public CollectedPaths {
   // one after another once the walk has ended.
   void NoReaders() {
     readAhead_.reset();
+    AddPending();
+  }
+
+  // The paths at hand into the list.
+  void AddPending() {
     for (const std::string& path : pending_) AppendPath(batch_, path);
     pending_.clear();
   }

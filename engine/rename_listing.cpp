@@ -24,11 +24,10 @@ void AppendArrowLine(std::string& out, std::string_view indent, std::string_view
   AppendEscapedName(out, targetName, codePage);
 }
 
-// The file name shown of folder part + name, as the path split gives it for the whole path: that
-// of the name alone where the folder is within the split's limit (the list splits a path at its
-// last separator too), so that the path is not composed.
+// The file name shown of folder part + name, as the path split gives it for the whole path (the
+// list splits a path at its last separator too), without composing the path where it need not.
 std::string_view NameShown(std::string_view folder, std::string_view name, std::string& path) {
-  if (folder.size() <= kFolderLimit) return FileNameIn(name);
+  if (NameSplitsAlone(folder)) return FileNameIn(name);
   path.assign(folder);
   path.append(name);
   return FileNameIn(path);

@@ -26,9 +26,9 @@ constexpr uint32_t kLastNumeric = 998;            // _001 .. _999
 // name and the whole date and time of a planned name ("100CANON/20090118_102223"), so that only
 // the files of one second reach the strings. (32 bytes, which also hold the date and time where
 // the cards of one drop differ before it, "2/DCIM/100CANON/20090118_102223", ordered 100,000 such
-// files no faster, and took 8 MiB more at a million.) The numbers order as the bytes do (unsigned), and a
-// zero is the lowest byte, so a text that ends inside the key never sorts after a longer one;
-// equal keys are settled by comparing the targets themselves.
+// files no faster, and took 8 MiB more at a million.) The numbers order as the bytes do
+// (unsigned), and a zero is the lowest byte, so a text that ends inside the key never sorts after
+// a longer one; equal keys are settled by comparing the targets themselves.
 constexpr std::size_t kKeyWords = 3;
 struct SortPosition {
   uint64_t key[kKeyWords] = {};
@@ -59,7 +59,7 @@ std::size_t SharedPrefixOfTargets(const RenameList& list, std::size_t count) {
       found = true;
       continue;
     }
-    std::size_t limit = std::min(shared, size);
+    const std::size_t limit = std::min(shared, size);
     // The folder part compares at once where it is the reference's own (most targets share it).
     std::size_t k = 0;
     const std::size_t inFolder = std::min(limit, folder.size());

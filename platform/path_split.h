@@ -46,6 +46,13 @@ std::string FileNameOf(std::string_view path);
 // The same, as a view into `path`.
 std::string_view FileNameIn(std::string_view path);
 
+// Whether the split of a name alone (what follows a path's last separator) gives the file name and
+// extension that the split of the whole path gives: it does where the folder part before the name
+// (up to and including that separator) is within the folder limit.
+inline bool NameSplitsAlone(std::string_view folderPart) {
+  return folderPart.size() <= kFolderLimit;
+}
+
 // The last component of a path: what follows its last separator (by the host's code page), with
 // no limit on the parts.
 std::string_view LastComponent(std::string_view path);
