@@ -7,6 +7,10 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tokivo {
 
 namespace {
@@ -123,6 +127,35 @@ int CompareDateStamps(const DateStamp& a, const DateStamp& b) {
   return std::strcmp(textA.text, textB.text) < 0 ? 1 : -1;
 }
 
+namespace {
+
+// Tries the candidate at `candidate`, whose first four bytes may start an accepted year; true at
+// the third acceptance.
+bool TryCandidate(const char* candidate, DateStamp* found, int& count) {
+  if (!AnySeparatorMatches(candidate) || ParseDateCandidate(candidate, found[count]) != 1) {
+    return false;
+  }
+  return ++count == kMaxStampsPerFile;
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of the 64 at `bytes` is a digit: the bytes are moved so that '0' becomes
+// the smallest signed value, then one signed compare tests all sixteen of a load.
+uint64_t DigitMask(const char* bytes) {
+  const __m128i moved = _mm_set1_epi8(static_cast<char>('0' + 128));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 10));
+  uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i digit = _mm_cmplt_epi8(_mm_sub_epi8(v, moved), limit);
+    mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(digit))} << (16 * part);
+  }
+  return mask;
+}
+#endif
+
+}  // namespace
+
 int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
   if (n <= kCandidateBytes) {
     return 0;
@@ -130,12 +163,30 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
   int count = 0;
   const std::size_t lastStart = n - (kCandidateBytes + 1);
   // An accepted year is read from exactly four digits (1997 to 2099 leaves no room for white
-  // space or a sign in four bytes), the first being '1' or '2'. A byte that cannot stand at a
-  // year position refuses every candidate whose year covers it, so the scan moves past it at
-  // once: testing the year's last byte first skips four offsets at a time over bytes that are
-  // not digits, which is nearly all of a picture. Every offset not skipped this way is tried in
-  // order, as a one-byte step would try it.
+  // space or a sign in four bytes), the first being '1' or '2'. Only offsets that start so are
+  // tried, in order, as a one-byte step would try them; every other offset is refused unread.
   std::size_t s = 0;
+#if defined(__SSE2__)
+  // Sixty-four offsets at a time while the next 64 bytes lie in the window too: only the starts of
+  // four digits in a row are looked at, which a picture's bytes almost never hold.
+  if (n >= 128) {
+    uint64_t digits = DigitMask(window);
+    for (; s + 128 <= n; s += 64) {
+      const uint64_t next = DigitMask(window + s + 64);
+      uint64_t starts = digits & (digits >> 1 | next << 63) & (digits >> 2 | next << 62) &
+                        (digits >> 3 | next << 61);
+      for (; starts != 0; starts &= starts - 1) {
+        const char* candidate = window + s + static_cast<std::size_t>(__builtin_ctzll(starts));
+        if ((*candidate == '1' || *candidate == '2') && TryCandidate(candidate, found, count)) {
+          return count;
+        }
+      }
+      digits = next;
+    }
+  }
+#endif
+  // Testing the year's last byte first skips four offsets at a time over bytes that are not
+  // digits, which is nearly all of a picture.
   while (s <= lastStart) {
     const char* candidate = window + s;
     if (!IsDigit(candidate[3])) {
@@ -144,14 +195,11 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
       s += 3;
     } else if (!IsDigit(candidate[1])) {
       s += 2;
-    } else if ((candidate[0] != '1' && candidate[0] != '2') || !AnySeparatorMatches(candidate)) {
+    } else if (candidate[0] != '1' && candidate[0] != '2') {
       s += 1;
     } else {
-      if (ParseDateCandidate(candidate, found[count]) == 1) {
-        ++count;
-        if (count == kMaxStampsPerFile) {
-          break;
-        }
+      if (TryCandidate(candidate, found, count)) {
+        break;
       }
       s += 1;  // accepted candidates may overlap
     }

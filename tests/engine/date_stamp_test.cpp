@@ -202,7 +202,7 @@ TEST(FindDateStampsTest, AgreesWithThePlainRuleOnNearMisses) {
   std::mt19937 random(20090118);
   for (int round = 0; round < 3000; ++round) {
     std::string window;
-    const std::size_t length = random() % 160;
+    const std::size_t length = random() % 400;  // across several of the scan's 64-byte steps
     while (window.size() < length) {
       window += pieces[random() % pieces.size()];
     }
