@@ -3,6 +3,7 @@
 #include "engine/date_stamp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -261,8 +262,13 @@ FindDate FindDateFor(const PhotoOptions& options) {
       [options](const char* bytes, std::size_t count) { return DateInHead(bytes, count, options); };
 }
 
-// Paths handed to the readers at once while the walk goes on: one lock for a few dozen entries.
-constexpr std::size_t kPathsPerHandOver = 64;
+// Paths handed to the readers at once while the walk goes on: one lock, and at most one reader
+// woken, for a few hundred entries (each wake-up costs the walk's thread as much as adding dozens
+// of paths, and readers that have caught up with a quick walk gain nothing from more of them). A
+// walk that finds its paths slowly (a share, a folder listed in many parts) hands over what it has
+// once it has held it for a moment, so that the readers never wait long for paths found.
+constexpr std::size_t kPathsPerHandOver = 256;
+constexpr std::chrono::microseconds kPathsHeldAtMost{1000};
 
 // What the walk finds goes to the list in hand-overs of a few dozen paths, under the read-ahead's
 // lock, and the findings ready by then are planned: the heads are read while the walk goes on.
@@ -286,7 +292,10 @@ class FeedWhileCollecting : public CollectedPaths {
     // The count as it will stand once the paths at hand are added.
     progress_.Progress(BatchStage::kCollect,
                        batch_.entryCount + static_cast<int64_t>(pending_.size()), 0);
-    if (pending_.size() >= kPathsPerHandOver) HandOver();
+    if (pending_.size() >= kPathsPerHandOver ||
+        std::chrono::steady_clock::now() - handedOverAt_ >= kPathsHeldAtMost) {
+      HandOver();
+    }
   }
 
   void BeforeListing() override { HandOver(); }
@@ -294,6 +303,7 @@ class FeedWhileCollecting : public CollectedPaths {
   // Hands over what the walk found since the last hand-over, and plans what is ready.
   void HandOver() {
     if (!readAhead_ || pending_.empty()) return;
+    handedOverAt_ = std::chrono::steady_clock::now();
     try {
       readAhead_->AddEntries([this] {
         AddPending();
@@ -328,6 +338,7 @@ class FeedWhileCollecting : public CollectedPaths {
   std::optional<HeadReadAhead>& readAhead_;
   Planning& planning_;
   std::vector<std::string> pending_;
+  std::chrono::steady_clock::time_point handedOverAt_ = std::chrono::steady_clock::now();
   std::vector<HeadFindings> run_;
   bool stopped_ = false;
 };

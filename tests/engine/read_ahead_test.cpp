@@ -300,6 +300,41 @@ TEST_F(ReadAheadTest, ReadingWhileTheWalkCollectsPlansWhatAWalkThenAScanPlan) {
   EXPECT_EQ(HeadReadAhead::ReadersRunning(), 0);
 }
 
+// A walk that finds its paths slowly (a share's listing that comes in parts) hands them to the
+// readers as it goes, not only once it holds a few hundred: heads are read while the one folder is
+// still being listed.
+TEST_F(ReadAheadTest, PathsFoundSlowlyReachTheReadersWhileTheWalkGoesOn) {
+  struct SlowListing : FaultFileSystem {
+    std::atomic<int> headsRead{0};
+    int readBeforeTheLastEntry = -1;
+    bool ListFolder(
+        const std::string& path,
+        const std::function<void(std::string_view name, bool isFolder)>& onEntry) override {
+      std::vector<std::pair<std::string, bool>> entries;
+      const bool listed = FaultFileSystem::ListFolder(
+          path,
+          [&](std::string_view name, bool isFolder) { entries.emplace_back(name, isFolder); });
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (k + 1 == entries.size()) readBeforeTheLastEntry = headsRead.load();
+        onEntry(entries[k].first, entries[k].second);
+      }
+      return listed;
+    }
+  };
+  const test_support::ReadersLeftBehindAwaited readersEnded;
+  SlowListing files;
+  files.beforeCall = [&files](Call call, const std::string&) {
+    if (call == Call::kReadFileHead) ++files.headsRead;
+  };
+  RenameBatch batch;
+  StartList(batch);
+  CollectAndScanDateStamps(batch, {temp_.Join("photos/c")}, files, noProgress, nullptr);
+  ASSERT_EQ(FilledCount(batch), static_cast<std::size_t>(kFiles / 4));
+  EXPECT_GT(files.readBeforeTheLastEntry, 0) << "no head read while the folder was listed";
+  EXPECT_EQ(files.headsRead.load(), kFiles / 4);
+}
+
 // The findings handed out are those of each entry's own file, in order, for any number in flight,
 // however the reads overlap; the look saw the whole window, or only the first request's bytes when
 // they hold three dates; never more reads at once than allowed, and with two or more they do
