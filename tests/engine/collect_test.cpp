@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/host_file_system.h"
@@ -14,6 +19,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/path_split.h"
+#include "platform/processors.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
@@ -303,6 +310,57 @@ TEST(CollectPathTest, ADroppedPathTooLongRaisesTheNoteOnlyForAJpg) {
     EXPECT_EQ(CollectDropped({path}, batch), std::vector<std::string>{});
     EXPECT_EQ(batch.errorFlag, row.errorFlag);
   }
+}
+
+// The next folder the walk will enter is listed ahead, on a thread of its own; a stop while that
+// listing hangs (a share gone dead) ends the walk at once, with what it had collected.
+TEST(CollectPathTest, AStopEndsTheWalkWhileAListingMadeAheadHangs) {
+  if (ProcessorsToRunOn() <= 2) GTEST_SKIP() << "no folder is listed ahead on two processors";
+  TempFolder temp;
+  for (const char* name : {"photos/a/1.jpg", "photos/b/2.jpg", "photos/c/3.jpg"}) {
+    WriteFile(temp.Join(name), "x");
+  }
+  const std::string hanging = temp.Join("photos/b");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool hangs = false;
+  bool released = false;
+  bool left = false;
+  // Left to the end of the run: the listing left behind ends in it after the test.
+  auto& files = *new test_support::FaultFileSystem;
+  using Call = test_support::FaultFileSystem::Call;
+  files.beforeCall = [&](Call call, const std::string& path) {
+    if (path != hanging) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (call == Call::kIdentityOf) {
+      // The walk reaches the folder once its listing ahead has begun (and hangs).
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return hangs; });
+    } else if (call == Call::kListFolder) {
+      hangs = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+      left = true;
+      changed.notify_all();
+    }
+  };
+  struct StopLater : BatchProgress {
+    std::chrono::steady_clock::time_point at =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    bool StopRequested() override { return std::chrono::steady_clock::now() >= at; }
+  } progress;
+  RenameBatch batch;
+  StartList(batch);
+  const auto started = std::chrono::steady_clock::now();
+  CollectPath(temp.Join("photos"), 0, batch, files, progress);
+  const auto took = std::chrono::steady_clock::now() - started;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return left; });
+  }
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(Collected(batch), std::vector<std::string>{temp.Join("photos/a/1.jpg")});
 }
 
 }  // namespace

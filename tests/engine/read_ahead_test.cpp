@@ -300,39 +300,33 @@ TEST_F(ReadAheadTest, ReadingWhileTheWalkCollectsPlansWhatAWalkThenAScanPlan) {
   EXPECT_EQ(HeadReadAhead::ReadersRunning(), 0);
 }
 
-// A walk that finds its paths slowly (a share's listing that comes in parts) hands them to the
-// readers as it goes, not only once it holds a few hundred: heads are read while the one folder is
-// still being listed.
+// A walk that finds its paths slowly (files dropped one by one from a share, each looked at
+// before it is taken) hands them to the readers as it goes, not only once it holds a few hundred:
+// heads are read before the walk has looked at the last dropped file.
 TEST_F(ReadAheadTest, PathsFoundSlowlyReachTheReadersWhileTheWalkGoesOn) {
-  struct SlowListing : FaultFileSystem {
-    std::atomic<int> headsRead{0};
-    int readBeforeTheLastEntry = -1;
-    bool ListFolder(
-        const std::string& path,
-        const std::function<void(std::string_view name, bool isFolder)>& onEntry) override {
-      std::vector<std::pair<std::string, bool>> entries;
-      const bool listed = FaultFileSystem::ListFolder(
-          path,
-          [&](std::string_view name, bool isFolder) { entries.emplace_back(name, isFolder); });
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        if (k + 1 == entries.size()) readBeforeTheLastEntry = headsRead.load();
-        onEntry(entries[k].first, entries[k].second);
-      }
-      return listed;
-    }
-  };
   const test_support::ReadersLeftBehindAwaited readersEnded;
-  SlowListing files;
-  files.beforeCall = [&files](Call call, const std::string&) {
-    if (call == Call::kReadFileHead) ++files.headsRead;
+  FaultFileSystem files;
+  std::vector<std::string> dropped;
+  for (const std::string& path : paths_) {
+    if (path.find("/photos/c/") != std::string::npos) dropped.push_back(path);
+  }
+  std::atomic<int> headsRead{0};
+  std::atomic<int> looks{0};
+  int readBeforeTheLastLook = -1;
+  files.beforeCall = [&](Call call, const std::string&) {
+    if (call == Call::kReadFileHead) ++headsRead;
+    if (call == Call::kIsFolder) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+      if (++looks == static_cast<int>(dropped.size())) readBeforeTheLastLook = headsRead.load();
+    }
   };
   RenameBatch batch;
   StartList(batch);
-  CollectAndScanDateStamps(batch, {temp_.Join("photos/c")}, files, noProgress, nullptr);
-  ASSERT_EQ(FilledCount(batch), static_cast<std::size_t>(kFiles / 4));
-  EXPECT_GT(files.readBeforeTheLastEntry, 0) << "no head read while the folder was listed";
-  EXPECT_EQ(files.headsRead.load(), kFiles / 4);
+  CollectAndScanDateStamps(batch, dropped, files, noProgress, nullptr);
+  ASSERT_EQ(FilledCount(batch), dropped.size());
+  EXPECT_EQ(looks.load(), static_cast<int>(dropped.size()));
+  EXPECT_GT(readBeforeTheLastLook, 0) << "no head read while the walk looked at the files";
+  EXPECT_EQ(headsRead.load(), static_cast<int>(dropped.size()));
 }
 
 // The findings handed out are those of each entry's own file, in order, for any number in flight,
