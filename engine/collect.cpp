@@ -60,10 +60,11 @@ class IntoList : public CollectedPaths {
 // through one folder, the next folder it will enter there is listed, so that the walk's thread,
 // which the readers follow, does not wait for the kernel's listing (a quarter of its time on a
 // tree of small folders; more on a share, where a listing waits on the wire). A listing is a
-// snapshot either way, one made ahead a moment sooner; what was not listed ahead, or could not
-// be, the walk lists itself. The thread starts at the first folder wanted, and only where a
-// processor is free for it: on two, the readers and the walk keep both busy, and the hand-overs
-// to a third thread only cost (a dry run of 100,000 files in 1,000 folders took 4 % longer).
+// snapshot either way, one made ahead a moment sooner (one made over a second before the walk
+// comes is made again); what was not listed ahead, or could not be, the walk lists itself. The
+// thread starts at the first folder wanted, and only where a processor is free for it: on two, the
+// readers and the walk keep both busy, and the hand-overs to a third thread only cost (a dry run of
+// 100,000 files in 1,000 folders took 4 % longer).
 class ListingsAhead {
  public:
   using Entries = std::vector<std::pair<std::string, bool>>;  // name, is a folder
@@ -106,10 +107,14 @@ class ListingsAhead {
       std::unique_lock<std::mutex> lock(shared_->mutex);
       for (;;) {
         if (const auto made = shared_->made.find(path); made != shared_->made.end()) {
+          // A listing made long before the walk came (a large sub-folder walked meanwhile) is
+          // made again: it stays a snapshot of the moment the walk gets there.
+          const bool fresh = std::chrono::steady_clock::now() - made->second.at <= kFreshFor;
           const bool listed = made->second.listed;
-          entries = std::move(made->second.entries);
+          if (fresh) entries = std::move(made->second.entries);
           shared_->made.erase(made);
-          return listed;
+          if (fresh) return listed;
+          break;
         }
         if (shared_->busy != path) break;
         if (stopRequested()) return false;
@@ -128,11 +133,13 @@ class ListingsAhead {
 
  private:
   static constexpr std::chrono::milliseconds kLeftAfter{200};
+  static constexpr std::chrono::milliseconds kFreshFor{1000};
   static constexpr std::chrono::milliseconds kStopTick{50};
 
   struct Made {
     bool listed = false;
     Entries entries;
+    std::chrono::steady_clock::time_point at;  // when the listing was made
   };
   struct Shared {
     std::mutex mutex;
@@ -175,6 +182,7 @@ class ListingsAhead {
         made.listed = files.ListFolder(s.busy, [&made](std::string_view name, bool isFolder) {
           made.entries.emplace_back(name, isFolder);
         });
+        made.at = std::chrono::steady_clock::now();
       } catch (...) {
         kept = false;  // the walk lists it itself
       }

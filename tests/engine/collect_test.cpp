@@ -326,8 +326,8 @@ TEST(CollectPathTest, AStopEndsTheWalkWhileAListingMadeAheadHangs) {
   bool hangs = false;
   bool released = false;
   bool left = false;
-  // Left to the end of the run: the listing left behind ends in it after the test.
-  auto& files = *new test_support::FaultFileSystem;
+  // Kept to the end of the run: the listing left behind ends in it after the walk.
+  static test_support::FaultFileSystem files;
   using Call = test_support::FaultFileSystem::Call;
   files.beforeCall = [&](Call call, const std::string& path) {
     if (path != hanging) return;
@@ -359,8 +359,46 @@ TEST(CollectPathTest, AStopEndsTheWalkWhileAListingMadeAheadHangs) {
     changed.notify_all();
     changed.wait_for(lock, std::chrono::seconds(30), [&] { return left; });
   }
+  files.beforeCall = nullptr;  // the listing left behind has passed it
   EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(Collected(batch), std::vector<std::string>{temp.Join("photos/a/1.jpg")});
+}
+
+// A listing made ahead that the walk reaches only much later (a large sub-folder walked
+// meanwhile) is made again: a file that came into the folder meanwhile is collected.
+TEST(CollectPathTest, AListingMadeAheadLongBeforeTheWalkComesIsMadeAgain) {
+  if (ProcessorsToRunOn() <= 2) GTEST_SKIP() << "no folder is listed ahead on two processors";
+  TempFolder temp;
+  for (const char* name : {"photos/a/1.jpg", "photos/b/2.jpg"}) WriteFile(temp.Join(name), "x");
+  const std::string entered = temp.Join("photos/a");
+  const std::string later = temp.Join("photos/b");
+  std::mutex mutex;
+  std::condition_variable changed;
+  int listingsOfLater = 0;
+  test_support::FaultFileSystem files;
+  using Call = test_support::FaultFileSystem::Call;
+  files.beforeCall = [&](Call call, const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (call == Call::kListFolder && path == later) {
+      ++listingsOfLater;
+      changed.notify_all();
+    } else if (call == Call::kIdentityOf && path == entered) {
+      // The walk enters the first folder once the second's listing ahead has begun; the second
+      // gains a file after that listing, and the walk stays longer than a listing is kept.
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return listingsOfLater > 0; });
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      WriteFile(temp.Join("photos/b/3.jpg"), "x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    }
+  };
+  RenameBatch batch;
+  StartList(batch);
+  CollectPath(temp.Join("photos"), 0, batch, files, noProgress);
+  EXPECT_EQ(Collected(batch),
+            (std::vector<std::string>{temp.Join("photos/a/1.jpg"), temp.Join("photos/b/2.jpg"),
+                                      temp.Join("photos/b/3.jpg")}));
+  EXPECT_EQ(listingsOfLater, 2);
 }
 
 }  // namespace
