@@ -126,9 +126,7 @@ class ListingsAhead {
         wanted.erase(at);
       }
     }
-    return files_.ListFolder(path, [&entries](std::string_view name, bool isFolder) {
-      entries.emplace_back(name, isFolder);
-    });
+    return ListInto(files_, path, entries);
   }
 
  private:
@@ -150,6 +148,13 @@ class ListingsAhead {
     bool stopped = false;
     bool running = true;
   };
+
+  // The file system's listing of `path`, appended to `entries`.
+  static bool ListInto(FileSystem& files, const std::string& path, Entries& entries) {
+    return files.ListFolder(path, [&entries](std::string_view name, bool isFolder) {
+      entries.emplace_back(name, isFolder);
+    });
+  }
 
   bool Start() {
     if (failed_ || ProcessorsToRunOn() <= 2) {
@@ -179,9 +184,7 @@ class ListingsAhead {
       Made made;
       bool kept = true;
       try {
-        made.listed = files.ListFolder(s.busy, [&made](std::string_view name, bool isFolder) {
-          made.entries.emplace_back(name, isFolder);
-        });
+        made.listed = ListInto(files, s.busy, made.entries);
         made.at = std::chrono::steady_clock::now();
       } catch (...) {
         kept = false;  // the walk lists it itself

@@ -326,8 +326,9 @@ TEST(CollectPathTest, AStopEndsTheWalkWhileAListingMadeAheadHangs) {
   bool hangs = false;
   bool released = false;
   bool left = false;
-  // Kept to the end of the run: the listing left behind ends in it after the walk.
-  static test_support::FaultFileSystem files;
+  // Never destroyed: the listing left behind ends in it after the walk, on a thread no one joins.
+  static auto* const kept = new test_support::FaultFileSystem;
+  test_support::FaultFileSystem& files = *kept;
   using Call = test_support::FaultFileSystem::Call;
   files.beforeCall = [&](Call call, const std::string& path) {
     if (path != hanging) return;
