@@ -306,10 +306,9 @@ TEST_F(ReadAheadTest, ReadingWhileTheWalkCollectsPlansWhatAWalkThenAScanPlan) {
 TEST_F(ReadAheadTest, PathsFoundSlowlyReachTheReadersWhileTheWalkGoesOn) {
   const test_support::ReadersLeftBehindAwaited readersEnded;
   FaultFileSystem files;
-  std::vector<std::string> dropped;
-  for (const std::string& path : paths_) {
-    if (path.find("/photos/c/") != std::string::npos) dropped.push_back(path);
-  }
+  std::vector<std::string> dropped;  // the photos of one folder
+  for (std::size_t i = 3; i < paths_.size(); i += 4) dropped.push_back(paths_[i]);
+  ASSERT_FALSE(dropped.empty());
   std::atomic<int> headsRead{0};
   std::atomic<int> looks{0};
   int readBeforeTheLastLook = -1;
