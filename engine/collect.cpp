@@ -106,14 +106,15 @@ class ListingsAhead {
     if (thread_.joinable()) {
       std::unique_lock<std::mutex> lock(shared_->mutex);
       for (;;) {
-        if (const auto made = shared_->made.find(path); made != shared_->made.end()) {
+        if (const auto found = shared_->made.find(path); found != shared_->made.end()) {
+          Made made = std::move(found->second);
+          shared_->made.erase(found);
           // A listing made long before the walk came (a large sub-folder walked meanwhile) is
           // made again: it stays a snapshot of the moment the walk gets there.
-          const bool fresh = std::chrono::steady_clock::now() - made->second.at <= kFreshFor;
-          const bool listed = made->second.listed;
-          if (fresh) entries = std::move(made->second.entries);
-          shared_->made.erase(made);
-          if (fresh) return listed;
+          if (std::chrono::steady_clock::now() - made.at <= kFreshFor) {
+            entries = std::move(made.entries);
+            return made.listed;
+          }
           break;
         }
         if (shared_->busy != path) break;

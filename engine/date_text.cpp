@@ -129,10 +129,11 @@ int CompareDateStamps(const DateStamp& a, const DateStamp& b) {
 
 namespace {
 
-// Tries the candidate at `candidate`, whose first four bytes may start an accepted year; true at
-// the third acceptance.
+// Tries the candidate at `candidate`, whose second to fourth bytes are digits: it may start an
+// accepted year where its first byte is '1' or '2'. True at the third acceptance.
 bool TryCandidate(const char* candidate, DateStamp* found, int& count) {
-  if (!AnySeparatorMatches(candidate) || ParseDateCandidate(candidate, found[count]) != 1) {
+  if ((candidate[0] != '1' && candidate[0] != '2') || !AnySeparatorMatches(candidate) ||
+      ParseDateCandidate(candidate, found[count]) != 1) {
     return false;
   }
   return ++count == kMaxStampsPerFile;
@@ -177,9 +178,7 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
                         (digits >> 3 | next << 61);
       for (; starts != 0; starts &= starts - 1) {
         const char* candidate = window + s + static_cast<std::size_t>(__builtin_ctzll(starts));
-        if ((*candidate == '1' || *candidate == '2') && TryCandidate(candidate, found, count)) {
-          return count;
-        }
+        if (TryCandidate(candidate, found, count)) return count;
       }
       digits = next;
     }
@@ -195,8 +194,6 @@ int FindDateStamps(const char* window, std::size_t n, DateStamp* found) {
       s += 3;
     } else if (!IsDigit(candidate[1])) {
       s += 2;
-    } else if (candidate[0] != '1' && candidate[0] != '2') {
-      s += 1;
     } else {
       if (TryCandidate(candidate, found, count)) {
         break;
