@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -418,6 +419,9 @@ struct FileHeadReader::State {
   std::size_t size = 0;        // its size when it was opened
   std::size_t have = 0;        // bytes read of it so far
   bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
+  // A head this reader asked for was not all in the page cache: the batch's files are read from
+  // the device, and each is advised before its first read from here on.
+  bool readsFromDevice = false;
   // The answer for the device of the last file, kept by this reader while it holds: files one
   // after another stand on one device, and the shared answers are not asked for each.
   dev_t knownDevice = 0;
@@ -484,6 +488,22 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     if (s.regular && s.have > 0 && s.have >= s.size) break;
     // A file no longer than the bytes asked for comes whole in one request: nothing to advise.
     if (s.regular && !s.randomAdvised && s.size > end) {
+      if (!s.readsFromDevice) {
+        // Bytes in the page cache are read as they are, without the advice below (a call that
+        // costs as much as the read itself): a read that would wait for the device gives EAGAIN,
+        // and one that finds only the first pages gives those.
+        iovec part{buffer + s.have, end - s.have};
+        const ssize_t got = preadv2(s.file, &part, 1, -1, RWF_NOWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) break;
+        if (got > 0) {
+          s.have += static_cast<std::size_t>(got);
+          continue;
+        }
+        // EAGAIN, or a file system that cannot read without waiting: read as from the device,
+        // this file and every one after it.
+        s.readsFromDevice = true;
+      }
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
       // no one reads (on a cold cache four times the bytes that the heads need, in all).

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,61 @@ TEST(Files, AHeadReaderReadsFileAfterFileAcrossFolders) {
   ASSERT_TRUE(first.Open(temp.Join("a/1.jpg")));
   EXPECT_EQ(first.ReadUpTo(&byte, 1), 1u);
   EXPECT_EQ(byte, 'f');
+}
+
+// Whether the kernel has the file's first page in its page cache.
+bool FirstPageCached(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  void* map = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return false;
+  unsigned char resident = 0;
+  const bool known = mincore(map, 4096, &resident) == 0;
+  munmap(map, 4096);
+  return known && (resident & 1) != 0;
+}
+
+// A head comes whole and the same whether its pages are in the page cache, some of them, or none
+// (read from the device, the kernel told not to read ahead), for a reader that meets such a file
+// first and for one that has met one before.
+TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
+  struct Case {
+    const char* name;
+    off_t droppedFrom;  // the pages from here to the end are dropped from the page cache
+  };
+  const Case cases[] = {
+      {"all in the page cache", 40000}, {"none", 0}, {"the first pages only", 8192}};
+  TempFolder temp;
+  std::string bytes(40000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+  FileHeadReader seasoned;  // reads every case, one after another
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string path = temp.Join(std::string(row.name) + ".jpg");
+    WriteFile(path, bytes);
+    // Written out, then dropped: the next read of those pages waits for the device.
+    const auto drop = [&] {
+      const int fd = open(path.c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(fdatasync(fd), 0);
+      EXPECT_EQ(posix_fadvise(fd, row.droppedFrom, 0, POSIX_FADV_DONTNEED), 0);
+      close(fd);
+    };
+    drop();
+    if (row.droppedFrom == 0 && FirstPageCached(path)) {
+      GTEST_SKIP() << "this file system keeps its pages in memory: no read waits for a device";
+    }
+    FileHeadReader fresh;
+    for (FileHeadReader* reader : {&fresh, &seasoned}) {
+      drop();
+      ASSERT_TRUE(reader->Open(path));
+      std::string head(32760, '\0');
+      ASSERT_EQ(reader->ReadUpTo(head.data(), 4096), 4096u);
+      ASSERT_EQ(reader->ReadUpTo(head.data(), head.size()), head.size());
+      EXPECT_EQ(head, bytes.substr(0, head.size()));
+    }
+  }
 }
 
 TEST(Files, AppendLineCreatesThenAppends) {
