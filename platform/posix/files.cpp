@@ -593,6 +593,26 @@ AppendOutcome AppendLine(const std::string& path, std::string_view line) {
   return AppendOutcome::kNotWritten;
 }
 
+// How long a line waits for the line before it by looking again rather than by sleeping: a line
+// written takes a system call or two, while a sleep and its wake-up take two more and two switches
+// of thread (lanes that rename folders side by side each add a line after every rename).
+constexpr std::chrono::microseconds kLineWaitedForAwake{30};
+
+// Takes `guard`'s mutex: at once where it is free, looking again for a moment where another line
+// holds it, and asleep only after that.
+void LockForALine(std::unique_lock<std::mutex>& guard) {
+  if (guard.try_lock()) return;
+  const auto until = std::chrono::steady_clock::now() + kLineWaitedForAwake;
+  for (unsigned look = 1;; ++look) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (guard.try_lock()) return;
+    if (look % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  guard.lock();
+}
+
 // The file, and the lock held over a run of lines: a thread of the appender's own lets the lock go
 // once it has been held for kLockHeldAtMost, whenever the next line comes.
 struct LineAppender::State {
@@ -653,7 +673,8 @@ LineAppender::~LineAppender() = default;
 
 AppendOutcome LineAppender::Append(std::string_view line) {
   State& s = *state_;
-  std::unique_lock<std::mutex> guard(s.mutex);
+  std::unique_lock<std::mutex> guard(s.mutex, std::defer_lock);
+  LockForALine(guard);
   for (int tries = 0; tries < 2; ++tries) {
     if (s.fd < 0) {
       s.fd = OpenForAppending(path_);
