@@ -17,6 +17,7 @@ class HostHeadReader final : public FileSystem::HeadReader {
  public:
   explicit HostHeadReader(std::shared_ptr<OpenFolders> folders) : reader_(std::move(folders)) {}
   std::optional<FileIdentity> Open(const std::string& path) override { return reader_.Open(path); }
+  bool OpenForBytes(const std::string& path) override { return reader_.OpenForBytes(path); }
   std::size_t ReadUpTo(char* buffer, std::size_t end) override {
     return reader_.ReadUpTo(buffer, end);
   }

@@ -101,6 +101,7 @@ int Run(const std::vector<std::string>& args) {
   tokivo::TerminalHost host(options, std::cin, std::cout, std::cerr);
   tokivo::RenameBatch batch;
   batch.suffixMode = line.suffixMode.value_or(start.choices.suffixMode);
+  batch.listingOnly = line.dryRun;
 
   // An undo is a batch of its own, from the journal rather than from PATHs.
   if (line.action == CommandLine::Action::kUndo) {

@@ -216,11 +216,11 @@ class Planning {
   // Plans every entry left: from the read-ahead's findings where there is one, else reading the
   // heads here.
   void PlanRest(HeadReadAhead* readAhead, FileSystem& files, std::size_t total, EnoughBytes enough,
-                const FindDate& findDate) {
+                const FindDate& findDate, bool withIdentity) {
     if (readAhead) {
       PlanTaken(*readAhead, total);
     } else {
-      PlanReadHere(files, total, enough, findDate);
+      PlanReadHere(files, total, enough, findDate, withIdentity);
     }
   }
 
@@ -228,7 +228,7 @@ class Planning {
   // Reads and plans every entry left, one after another, into one window (without it, no file can
   // be read).
   void PlanReadHere(FileSystem& files, std::size_t total, EnoughBytes enough,
-                    const FindDate& findDate) {
+                    const FindDate& findDate, bool withIdentity) {
     std::vector<char> window;
     std::unique_ptr<FileSystem::HeadReader> reader;
     try {
@@ -241,10 +241,11 @@ class Planning {
       if (progress_.StopRequested()) {
         return;
       }
-      run[0] = reader ? FindingsOfHead(ReadFileHead(*reader, list_.SourcePath(planned_),
-                                                    window.data(), window.size(), enough),
-                                       window.data(), findDate)
-                      : HeadFindings{};
+      run[0] = reader
+                   ? FindingsOfHead(ReadFileHead(*reader, list_.SourcePath(planned_), window.data(),
+                                                 window.size(), enough, withIdentity),
+                                    window.data(), findDate)
+                   : HeadFindings{};
       if (!Plan(run, total)) {
         return;
       }
@@ -363,13 +364,15 @@ void ScanDateStamps(RenameBatch& batch, FileSystem& files, BatchProgress& progre
   RenameList& list = *batch.list;
   const FindDate findDate = FindDateFor(batch.options);
   const EnoughBytes enough = EnoughBytesFor(batch.options);
+  const bool withIdentity = !batch.listingOnly;
 
   // Readers read and look at the heads ahead, several at once; the scan meets their findings in
   // order, here. Without memory or a thread for them, the heads are read here, one after another.
   Planning planning(list, progress);
   std::optional<HeadReadAhead> readAhead;
-  StartReadAhead(readAhead, files, list, total, kReadsInFlight, enough, findDate);
-  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate);
+  StartReadAhead(readAhead, files, list, total, kReadsInFlight, enough, findDate, withIdentity);
+  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate,
+                    withIdentity);
 }
 
 void CollectAndScanDateStamps(RenameBatch& batch, const std::vector<std::string>& paths,
@@ -385,9 +388,10 @@ void CollectAndScanDateStamps(RenameBatch& batch, const std::vector<std::string>
   }
   const FindDate findDate = FindDateFor(batch.options);
   const EnoughBytes enough = EnoughBytesFor(batch.options);
+  const bool withIdentity = !batch.listingOnly;
   Planning planning(*batch.list, progress);
   std::optional<HeadReadAhead> readAhead;
-  StartReadAhead(readAhead, files, *batch.list, kReadsInFlight, enough, findDate);
+  StartReadAhead(readAhead, files, *batch.list, kReadsInFlight, enough, findDate, withIdentity);
   {
     FeedWhileCollecting feed(batch, progress, readAhead, planning);
     for (const std::string& path : paths) {
@@ -408,7 +412,8 @@ void CollectAndScanDateStamps(RenameBatch& batch, const std::vector<std::string>
   // The scan's stage begins where the walk left it.
   progress.Progress(BatchStage::kScan, static_cast<int64_t>(planning.planned()),
                     static_cast<int64_t>(total));
-  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate);
+  planning.PlanRest(readAhead ? &*readAhead : nullptr, files, total, enough, findDate,
+                    withIdentity);
 }
 
 }  // namespace tokivo

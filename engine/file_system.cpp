@@ -40,8 +40,14 @@ std::optional<FileHead> FileSystem::ReadFileHead(const std::string& path, char* 
 }
 
 std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::string& path,
-                                     char* buffer, std::size_t size, EnoughBytes enough) {
-  const std::optional<FileIdentity> identity = reader.Open(path);
+                                     char* buffer, std::size_t size, EnoughBytes enough,
+                                     bool withIdentity) {
+  std::optional<FileIdentity> identity;
+  if (withIdentity) {
+    identity = reader.Open(path);
+  } else if (reader.OpenForBytes(path)) {
+    identity = FileIdentity{};
+  }
   if (!identity) return std::nullopt;
   if (enough != nullptr && size > kFirstRequestBytes) {
     const std::size_t first = reader.ReadUpTo(buffer, kFirstRequestBytes);

@@ -67,6 +67,9 @@ class FileSystem {
     // Opens the file to read from its start (the one open before is closed): its identity, or
     // nothing when it cannot be opened. Never blocks on a fifo or a device.
     virtual std::optional<FileIdentity> Open(const std::string& path) = 0;
+    // Opens the file for its bytes alone, as Open does, without asking for its identity (where
+    // nothing will be renamed, a listing, it is never checked); false when it cannot be opened.
+    virtual bool OpenForBytes(const std::string& path) { return Open(path).has_value(); }
     // Reads on from the bytes already in `buffer` until `end` bytes are in, the file ends or a
     // read fails (which counts as the end); returns how many bytes are in the buffer.
     virtual std::size_t ReadUpTo(char* buffer, std::size_t end) = 0;
@@ -123,8 +126,10 @@ class FileSystem {
 // Reads up to `size` bytes from the start of the file into `buffer`, as one request would (a read
 // error counts as the end of the file); nothing when it cannot be opened. With `enough` given, the
 // first kFirstRequestBytes are read first, and the rest only when the file goes on and `enough`
-// says that they do not suffice.
+// says that they do not suffice. Without `withIdentity`, the file is opened for its bytes alone and
+// the head's identity is an empty one, no file's.
 std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::string& path,
-                                     char* buffer, std::size_t size, EnoughBytes enough);
+                                     char* buffer, std::size_t size, EnoughBytes enough,
+                                     bool withIdentity = true);
 
 }  // namespace tokivo

@@ -44,10 +44,12 @@ HeadFindings FindingsOfHead(const std::optional<FileHead>& head, const char* win
 }
 
 HeadReadAhead::Shared::Shared(FileSystem& files, const RenameList& list, std::size_t count,
-                              bool complete, EnoughBytes enough, FindDate findDate)
+                              bool complete, EnoughBytes enough, FindDate findDate,
+                              bool withIdentity)
     : files(files),
       enough(enough),
       findDate(std::move(findDate)),
+      withIdentity(withIdentity),
       list(&list),
       count(count),
       complete(complete),
@@ -55,8 +57,10 @@ HeadReadAhead::Shared::Shared(FileSystem& files, const RenameList& list, std::si
       ready(findings.size(), 0) {}
 
 HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count,
-                             std::size_t inFlight, EnoughBytes enough, FindDate findDate)
-    : shared_(std::make_shared<Shared>(files, list, count, true, enough, std::move(findDate))),
+                             std::size_t inFlight, EnoughBytes enough, FindDate findDate,
+                             bool withIdentity)
+    : shared_(std::make_shared<Shared>(files, list, count, true, enough, std::move(findDate),
+                                       withIdentity)),
       inFlight_(std::max<std::size_t>(inFlight, 1)) {
   const std::size_t readers = std::min(inFlight_, count);
   shared_->readers = readers;
@@ -65,8 +69,9 @@ HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::siz
 }
 
 HeadReadAhead::HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t inFlight,
-                             EnoughBytes enough, FindDate findDate)
-    : shared_(std::make_shared<Shared>(files, list, 0, false, enough, std::move(findDate))),
+                             EnoughBytes enough, FindDate findDate, bool withIdentity)
+    : shared_(std::make_shared<Shared>(files, list, 0, false, enough, std::move(findDate),
+                                       withIdentity)),
       inFlight_(std::max<std::size_t>(inFlight, 1)) {
   shared_->readers = inFlight_;
   shared_->readersLetIn = std::min(inFlight_, kReadersAtFirst);
@@ -230,8 +235,8 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
         if (!reader) reader = s.files.NewHeadReader();
         if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
         const auto started = std::chrono::steady_clock::now();
-        const std::optional<FileHead> head =
-            ReadFileHead(*reader, paths[i - first], window.get(), kReadWindowBytes, s.enough);
+        const std::optional<FileHead> head = ReadFileHead(
+            *reader, paths[i - first], window.get(), kReadWindowBytes, s.enough, s.withIdentity);
         findings = FindingsOfHead(head, window.get(), s.findDate);
         if (std::chrono::steady_clock::now() - started > kReadThatWaited) {
           // Where the device makes reads wait (not a moment's hold-up of a busy machine: an eighth

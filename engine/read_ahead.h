@@ -67,14 +67,16 @@ class HeadReadAhead {
   // leaves behind (see the destructor): the host's file system lives as long as the program. The
   // first `count` entries of the list are read; their source paths must not change, nor entries
   // be added, until the read-ahead ends (their targets may be planned meanwhile).
+  // Without `withIdentity` the files are opened for their bytes alone, and each head's identity is
+  // an empty one (a listing, where nothing is renamed).
   HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t count, std::size_t inFlight,
-                EnoughBytes enough, FindDate findDate);
+                EnoughBytes enough, FindDate findDate, bool withIdentity = true);
   // A read-ahead of a list that is still being filled: it starts no reader until AddEntries gives
   // it entries to read, which it then reads as they come; entries are added only through
   // AddEntries (the paths of those given must not change), and the readers end after EndOfEntries
   // (or a stop).
   HeadReadAhead(FileSystem& files, const RenameList& list, std::size_t inFlight, EnoughBytes enough,
-                FindDate findDate);
+                FindDate findDate, bool withIdentity = true);
   // Stops the readers. After a stop, a reader whose read has not ended after a short while (a
   // failing card, a dead share) is left to finish on its own: its findings are thrown away, and it
   // touches nothing of the batch.
@@ -108,10 +110,11 @@ class HeadReadAhead {
   // What the readers work on, shared with them: a reader left behind by a stop keeps it alive.
   struct Shared {
     Shared(FileSystem& files, const RenameList& list, std::size_t count, bool complete,
-           EnoughBytes enough, FindDate findDate);
+           EnoughBytes enough, FindDate findDate, bool withIdentity);
     FileSystem& files;
     const EnoughBytes enough;
     const FindDate findDate;
+    const bool withIdentity;
     std::mutex mutex;
     // Under the mutex:
     const RenameList* list;  // read by readers only while not stopped

@@ -97,8 +97,9 @@ void BeginBatch(RenameBatch& batch, BatchHost& host) {
 void ConfirmAndRename(RenameBatch& batch, BatchHost& host, FileSystem& files,
                       const std::string& workFolder) {
   // A stop that answered the confirmation (Ctrl-C at its question) declines it; after a yes the
-  // renames tell the stop themselves, entry by entry, with the summary.
-  if (host.ConfirmListing(RenameListing(batch)) != 1) {
+  // renames tell the stop themselves, entry by entry, with the summary. A batch whose listing is
+  // all renames nothing, whatever the answer: the scan took no file's identity to check.
+  if (host.ConfirmListing(RenameListing(batch)) != 1 || batch.listingOnly) {
     batch.stopped = host.StopRequested();
     ReleaseList(batch);
     return;

@@ -210,6 +210,9 @@ struct RenameBatch {
   bool stopped = false;            // the user stopped the batch
   bool logIncomplete = false;      // a log line asked for was not written whole, or at all
   bool journalIncomplete = false;  // a journal record could be opened for but not written
+  // The listing is all the batch shows (a dry run): nothing is renamed, whatever the host answers,
+  // so the scan asks no file for its identity, which only a rename's check needs.
+  bool listingOnly = false;
   // Of the last batch: the paths refused for their length as they were collected, then (once
   // confirmed) the entries not renamed, in list order.
   std::vector<NotRenamed> notRenamed;

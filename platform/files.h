@@ -54,12 +54,19 @@ class FileHeadReader {
   // Opens the file to read from its start, closing the one open before: its identity, or nothing
   // when it cannot be opened. Never blocks on a fifo or a device.
   std::optional<FileIdentity> Open(const std::string& path);
+  // Opens the file for its bytes alone, as Open does but without asking for its identity, kind or
+  // size: where nothing will be renamed (a listing), none of them is needed. False when it cannot
+  // be opened. The read then goes on until the file says it has ended.
+  bool OpenForBytes(const std::string& path);
   // Reads on from the bytes already in `buffer` until `end` bytes are in, the file ends or a read
   // fails (which counts as the end); returns how many bytes are in the buffer. Short reads are
   // continued; a file that has given all the bytes its size promised is not asked again.
   std::size_t ReadUpTo(char* buffer, std::size_t end);
 
  private:
+  // Opens the file, closing the one open before; nothing about it is known yet.
+  bool OpenFile(const std::string& path);
+
   struct State;
   std::unique_ptr<State> state_;
 };

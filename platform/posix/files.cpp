@@ -415,6 +415,8 @@ struct FileHeadReader::State {
   std::shared_ptr<OpenFolders> folders;  // shared with other readers; none: this reader's own
   std::shared_ptr<OpenFolder> folder;    // the folder of the last file
   int file = -1;
+  bool statusKnown = false;    // the open file's kind and size are known (it was opened by Open)
+  bool ended = false;          // of a file whose size is not known: a read met its end
   bool regular = false;        // the open file is a regular file, whose size is known
   std::size_t size = 0;        // its size when it was opened
   std::size_t have = 0;        // bytes read of it so far
@@ -433,6 +435,19 @@ struct FileHeadReader::State {
     file = -1;
   }
   ~State() { CloseFile(); }
+
+  // Takes in `got` bytes of a read that asked for `asked`. Of a file whose size is not known, a
+  // read that stopped short away from a page's end stopped at the end of the file (the page cache
+  // and the device give whole pages otherwise), and one that gave nothing did: no read to hear it
+  // again.
+  void TakeRead(std::size_t asked, ssize_t got) {
+    if (got > 0) have += static_cast<std::size_t>(got);
+    if (statusKnown) return;
+    constexpr std::size_t kPageBytes = 4096;  // every page size is a multiple of it
+    if (got == 0 || (static_cast<std::size_t>(got) < asked && have % kPageBytes != 0)) {
+      ended = true;
+    }
+  }
 };
 
 FileHeadReader::FileHeadReader(std::shared_ptr<OpenFolders> folders)
@@ -441,11 +456,14 @@ FileHeadReader::FileHeadReader(std::shared_ptr<OpenFolders> folders)
 }
 FileHeadReader::~FileHeadReader() = default;
 
-std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+bool FileHeadReader::OpenFile(const std::string& path) {
   State& s = *state_;
   s.CloseFile();
   s.have = 0;
   s.randomAdvised = false;
+  s.statusKnown = false;
+  s.regular = false;
+  s.ended = false;
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   const std::size_t slash = path.rfind('/');
@@ -466,12 +484,17 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   if (!s.folder || s.folder->fd < 0 || slash == std::string::npos || slash + 1 >= path.size()) {
     s.file = OpenRetrying(path.c_str(), kFlags);
   }
-  if (s.file < 0) return std::nullopt;
+  return s.file >= 0;
+}
+
+bool FileHeadReader::OpenForBytes(const std::string& path) { return OpenFile(path); }
+
+std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+  State& s = *state_;
+  if (!OpenFile(path)) return std::nullopt;
   struct stat status {};
-  if (fstat(s.file, &status) != 0) {
-    s.regular = false;
-    return FileIdentity{};
-  }
+  s.statusKnown = true;
+  if (fstat(s.file, &status) != 0) return FileIdentity{};
   s.regular = S_ISREG(status.st_mode);
   s.size = static_cast<std::size_t>(status.st_size);
   if (s.knownUntil == 0 || status.st_dev != s.knownDevice || CoarseNow() >= s.knownUntil) {
@@ -483,11 +506,12 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
 
 std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
   State& s = *state_;
-  while (s.file >= 0 && s.have < end) {
+  while (s.file >= 0 && s.have < end && !s.ended) {
     // A regular file that gave the bytes its size promised has ended: no read to hear it say so.
     if (s.regular && s.have > 0 && s.have >= s.size) break;
     // A file no longer than the bytes asked for comes whole in one request: nothing to advise.
-    if (s.regular && !s.randomAdvised && s.size > end) {
+    // One whose size is not known may go on.
+    if (!s.randomAdvised && (!s.statusKnown || (s.regular && s.size > end))) {
       if (!s.readsFromDevice) {
         // Bytes in the page cache are read as they are, without the advice below (a call that
         // costs as much as the read itself): a read that would wait for the device gives EAGAIN,
@@ -495,9 +519,9 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
         iovec part{buffer + s.have, end - s.have};
         const ssize_t got = preadv2(s.file, &part, 1, -1, RWF_NOWAIT);
         if (got < 0 && errno == EINTR) continue;
-        if (got == 0) break;
-        if (got > 0) {
-          s.have += static_cast<std::size_t>(got);
+        if (got >= 0) {
+          s.TakeRead(part.iov_len, got);
+          if (got == 0) break;
           continue;
         }
         // EAGAIN, or a file system that cannot read without waiting: read as from the device,
@@ -512,8 +536,9 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     }
     const ssize_t got = read(s.file, buffer + s.have, end - s.have);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    s.have += static_cast<std::size_t>(got);
+    if (got < 0) break;
+    s.TakeRead(end - s.have, got);
+    if (got == 0) break;
   }
   return std::min(s.have, end);
 }

@@ -296,19 +296,26 @@ struct FileHeadReader::State {
 FileHeadReader::FileHeadReader(std::shared_ptr<OpenFolders>) : state_(std::make_unique<State>()) {}
 FileHeadReader::~FileHeadReader() = default;
 
-std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+bool FileHeadReader::OpenFile(const std::string& path) {
   State& s = *state_;
   s.CloseFile();
   s.have = 0;
   s.file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (s.file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (s.file == INVALID_HANDLE_VALUE) return false;
   // A name such as "con.jpg" may open a device rather than a file: it is not read.
   if (GetFileType(s.file) != FILE_TYPE_DISK) {
     s.CloseFile();
-    return std::nullopt;
+    return false;
   }
-  return IdOf(s.file, &path).value_or(FileIdentity{});
+  return true;
+}
+
+bool FileHeadReader::OpenForBytes(const std::string& path) { return OpenFile(path); }
+
+std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
+  if (!OpenFile(path)) return std::nullopt;
+  return IdOf(state_->file, &path).value_or(FileIdentity{});
 }
 
 std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {

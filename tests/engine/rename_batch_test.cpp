@@ -228,6 +228,49 @@ TEST_F(RunRenameBatchTest, DecliningTheListingRenamesAndLogsNothing) {
   }
 }
 
+// A batch whose listing is all (a dry run) opens the files for their bytes alone: its listing is
+// the one a batch that may rename plans, for heads of every length and files that end on a page's
+// end or anywhere else, and it renames and logs nothing, whatever the host answers.
+TEST_F(RunRenameBatchTest, ABatchWhoseListingIsAllListsTheSameAndRenamesNothing) {
+  std::string late(9000, 'x');  // dates past the first 4096 bytes
+  late += "2011:02:03 04:05:06 2011:02:03 04:05:07";
+  std::string pageLong = Dated("2012:01:01 00:00:00");
+  pageLong.resize(8192, 'y');
+  std::string windowLong = late;
+  windowLong.resize(100000, 'z');
+  const std::vector<std::string> drop = {Photo("a.jpg", Dated("2009:01:18 10:22:23")),
+                                         Photo("b.jpg", Dated("2009:01:18 10:22:23")),
+                                         Photo("c.jpg", Undated()),
+                                         Photo("d.jpg", late),
+                                         Photo("e.jpg", pageLong),
+                                         Photo("f.jpg", windowLong),
+                                         Photo("g.jpg", "")};
+  std::vector<std::string> listings;
+  for (const bool listingOnly : {false, true}) {
+    SCOPED_TRACE(listingOnly);
+    RecordingHost host;
+    host.logCheckBox = 1;
+    host.confirmResult = listingOnly ? 1 : 0;
+    batch.listingOnly = listingOnly;
+    CountedDrop counted(drop);
+
+    RunRenameBatch(batch, host, counted.drop, files, work);
+
+    ASSERT_EQ(host.calls.size(), 6u);
+    EXPECT_EQ(host.calls.back(), "EndBusy");
+    listings.push_back(host.calls[4]);
+    EXPECT_EQ(ListNames(photos),
+              (Calls{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"}));
+    EXPECT_FALSE(FileExists(work + HostPath("/") + kRenameLogName));
+  }
+  // (A date text that ends with the file is not taken: d's second date.)
+  EXPECT_EQ(listings[0],
+            "ConfirmListing c.jpg -> \ng.jpg -> \na.jpg -> 20090118_102223_001.jpg\n"
+            "b.jpg -> 20090118_102223_002.jpg\nd.jpg -> 20110203_040506.jpg\n"
+            "f.jpg -> 20110203_040507.jpg\ne.jpg -> 20120101_000000.jpg\n");
+  EXPECT_EQ(listings[1], listings[0]);
+}
+
 TEST_F(RunRenameBatchTest, ARefusedPathIsToldAfterTheSummary) {
   if (!test_support::kOverlongPathsReachable)
     GTEST_SKIP() << test_support::kOverlongPathsUnreachable;

@@ -154,17 +154,29 @@ TEST(Files, AHeadReaderReadsFileAfterFileAcrossFolders) {
   EXPECT_EQ(byte, 'f');
 }
 
-// Whether the kernel has the file's first page in its page cache.
-bool FirstPageCached(const std::string& path) {
+// Whether the kernel has the file's page at `offset` in its page cache.
+bool PageCached(const std::string& path, off_t offset) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  void* map = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  void* map = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, offset);
   close(fd);
   if (map == MAP_FAILED) return false;
   unsigned char resident = 0;
   const bool known = mincore(map, 4096, &resident) == 0;
   munmap(map, 4096);
   return known && (resident & 1) != 0;
+}
+
+// Writes the file a page at a time, so that the page cache holds it in pages that can be dropped
+// one by one (a file written at once may be held in one large block, dropped only whole).
+void WriteInPages(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+    const std::size_t count = std::min<std::size_t>(4096, bytes.size() - at);
+    ASSERT_EQ(write(fd, bytes.data() + at, count), static_cast<ssize_t>(count));
+  }
+  close(fd);
 }
 
 // A head comes whole and the same whether its pages are in the page cache, some of them, or none
@@ -184,7 +196,7 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const std::string path = temp.Join(std::string(row.name) + ".jpg");
-    WriteFile(path, bytes);
+    WriteInPages(path, bytes);
     // Written out, then dropped: the next read of those pages waits for the device.
     const auto drop = [&] {
       const int fd = open(path.c_str(), O_RDONLY);
@@ -194,19 +206,54 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
       close(fd);
     };
     drop();
-    if (row.droppedFrom == 0 && FirstPageCached(path)) {
+    if (row.droppedFrom < 40000 && PageCached(path, row.droppedFrom)) {
       GTEST_SKIP() << "this file system keeps its pages in memory: no read waits for a device";
     }
-    FileHeadReader fresh;
-    for (FileHeadReader* reader : {&fresh, &seasoned}) {
-      drop();
-      ASSERT_TRUE(reader->Open(path));
-      std::string head(32760, '\0');
-      ASSERT_EQ(reader->ReadUpTo(head.data(), 4096), 4096u);
-      ASSERT_EQ(reader->ReadUpTo(head.data(), head.size()), head.size());
-      EXPECT_EQ(head, bytes.substr(0, head.size()));
+    for (const bool forBytes : {false, true}) {
+      SCOPED_TRACE(forBytes ? "opened for its bytes alone" : "opened with its identity");
+      FileHeadReader fresh;
+      for (FileHeadReader* reader : {&fresh, &seasoned}) {
+        drop();
+        ASSERT_TRUE(forBytes ? reader->OpenForBytes(path) : reader->Open(path).has_value());
+        std::string head(32760, '\0');
+        ASSERT_EQ(reader->ReadUpTo(head.data(), 4096), 4096u);
+        ASSERT_EQ(reader->ReadUpTo(head.data(), head.size()), head.size());
+        EXPECT_EQ(head, bytes.substr(0, head.size()));
+      }
     }
   }
+}
+
+// A file opened for its bytes alone (its size not asked for) gives the bytes a file opened with
+// its identity gives, in the same two requests, whether it ends before, on or after a page's end
+// or the window's; a fifo and a folder give nothing, at once.
+TEST(Files, AFileOpenedForItsBytesAloneReadsAsOneOpenedWithItsIdentity) {
+  TempFolder temp;
+  std::vector<std::string> paths;
+  for (const std::size_t size : {0, 3, 4095, 4096, 4097, 5000, 8192, 32760, 40000}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('0' + i % 10);
+    paths.push_back(temp.Join(std::to_string(size) + ".jpg"));
+    WriteFile(paths.back(), bytes);
+  }
+  paths.push_back(temp.Join("fifo.jpg"));
+  ASSERT_EQ(mkfifo(paths.back().c_str(), 0600), 0);
+  MakeFolders(temp.Join("folder.jpg"));
+  paths.push_back(temp.Join("folder.jpg"));
+  FileHeadReader withIdentity;
+  FileHeadReader forBytes;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    std::string expected(32760, '\0');
+    std::string got(32760, '\0');
+    ASSERT_TRUE(withIdentity.Open(path));
+    ASSERT_TRUE(forBytes.OpenForBytes(path));
+    EXPECT_EQ(forBytes.ReadUpTo(got.data(), 4096), withIdentity.ReadUpTo(expected.data(), 4096));
+    const std::size_t count = withIdentity.ReadUpTo(expected.data(), expected.size());
+    EXPECT_EQ(forBytes.ReadUpTo(got.data(), got.size()), count);
+    EXPECT_EQ(got.substr(0, count), expected.substr(0, count));
+  }
+  EXPECT_FALSE(forBytes.OpenForBytes(temp.Join("missing.jpg")));
 }
 
 TEST(Files, AppendLineCreatesThenAppends) {
