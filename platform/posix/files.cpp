@@ -511,33 +511,30 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     if (s.regular && s.have > 0 && s.have >= s.size) break;
     // A file no longer than the bytes asked for comes whole in one request: nothing to advise.
     // One whose size is not known may go on.
-    if (!s.randomAdvised && (!s.statusKnown || (s.regular && s.size > end))) {
-      if (!s.readsFromDevice) {
-        // Bytes in the page cache are read as they are, without the advice below (a call that
-        // costs as much as the read itself): a read that would wait for the device gives EAGAIN,
-        // and one that finds only the first pages gives those.
-        iovec part{buffer + s.have, end - s.have};
-        const ssize_t got = preadv2(s.file, &part, 1, -1, RWF_NOWAIT);
-        if (got < 0 && errno == EINTR) continue;
-        if (got >= 0) {
-          s.TakeRead(part.iov_len, got);
-          if (got == 0) break;
-          continue;
-        }
-        // EAGAIN, or a file system that cannot read without waiting: read as from the device,
-        // this file and every one after it.
-        s.readsFromDevice = true;
-      }
+    const bool mayGoOn = !s.statusKnown || (s.regular && s.size > end);
+    // Bytes in the page cache are read as they are, without the advice below (a call that costs as
+    // much as the read itself): a read that would wait for the device gives EAGAIN, and one that
+    // finds only the first pages gives those.
+    const bool fromCache = mayGoOn && !s.randomAdvised && !s.readsFromDevice;
+    if (mayGoOn && !s.randomAdvised && !fromCache) {
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
       // no one reads (on a cold cache four times the bytes that the heads need, in all).
       posix_fadvise(s.file, 0, 0, POSIX_FADV_RANDOM);
       s.randomAdvised = true;
     }
-    const ssize_t got = read(s.file, buffer + s.have, end - s.have);
+    iovec part{buffer + s.have, end - s.have};
+    const ssize_t got = fromCache ? preadv2(s.file, &part, 1, -1, RWF_NOWAIT)
+                                  : read(s.file, part.iov_base, part.iov_len);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && fromCache) {
+      // EAGAIN, or a file system that cannot read without waiting: read as from the device, this
+      // file and every one after it.
+      s.readsFromDevice = true;
+      continue;
+    }
     if (got < 0) break;
-    s.TakeRead(end - s.have, got);
+    s.TakeRead(part.iov_len, got);
     if (got == 0) break;
   }
   return std::min(s.have, end);
