@@ -1,5 +1,6 @@
-// The date taken: a bounded walk from the JPEG's start marker to the Exif DateTimeOriginal. Every
-// offset read from the file is checked against the bytes at hand before it is followed.
+// The Exif dates: bounded walks from the JPEG's start marker to the Exif DateTimeOriginal, and to
+// the places of all three date texts. Every offset read from the file is checked against the bytes
+// at hand before it is followed.
 #include "engine/exif_date.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ namespace tokivo {
 namespace {
 
 constexpr uint16_t kExifIfdTag = 0x8769;
+constexpr uint16_t kDateTimeTag = 0x0132;
 constexpr uint16_t kDateTimeOriginalTag = 0x9003;
+constexpr uint16_t kDateTimeDigitizedTag = 0x9004;
 constexpr uint16_t kAsciiType = 2;
 constexpr uint16_t kLongType = 4;
 constexpr std::size_t kDirectoryEntryBytes = 12;
@@ -100,20 +103,25 @@ std::optional<DateStamp> ReadExifDate(const unsigned char* p) {
   return stamp;
 }
 
+// The byte order that a TIFF block's first four bytes name (true: big-endian); nothing when they
+// name none.
+std::optional<bool> BigEndianOf(const unsigned char* start) {
+  if (std::memcmp(start, "II\x2A\x00", 4) == 0) {
+    return false;
+  }
+  if (std::memcmp(start, "MM\x00\x2A", 4) == 0) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // The date in a TIFF block (from its byte-order mark on).
 std::optional<DateStamp> DateInTiffBlock(const unsigned char* start, std::size_t size) {
-  if (size < 8) {
+  const std::optional<bool> bigEndian = size < 8 ? std::nullopt : BigEndianOf(start);
+  if (!bigEndian) {
     return std::nullopt;
   }
-  bool bigEndian = false;
-  if (std::memcmp(start, "II\x2A\x00", 4) == 0) {
-    bigEndian = false;
-  } else if (std::memcmp(start, "MM\x00\x2A", 4) == 0) {
-    bigEndian = true;
-  } else {
-    return std::nullopt;
-  }
-  const TiffBlock block(start, size, bigEndian);
+  const TiffBlock block(start, size, *bigEndian);
   const std::optional<std::size_t> pointer = FindEntry(block, block.Read32(4), kExifIfdTag);
   if (!pointer || block.Read16(*pointer + 2) != kLongType || block.Read32(*pointer + 4) != 1) {
     return std::nullopt;
@@ -131,44 +139,139 @@ std::optional<DateStamp> DateInTiffBlock(const unsigned char* start, std::size_t
   return ReadExifDate(block.At(valueOffset));
 }
 
-}  // namespace
+// Past a step of the walk that lies outside the bytes at hand, the bytes a read takes to see what
+// follows it.
+constexpr std::size_t kPageBeyond = 4096;
 
-std::optional<DateStamp> FindDateTaken(const char* bytes, std::size_t count) {
+// A date's value: the text and its terminating zero (a count of 20 or more never fits in its
+// entry).
+constexpr std::size_t kDateValueBytes = kCandidateBytes + 1;
+
+// How far the date values named in the directory at `directory` reach, from the block's start (0:
+// none named); a directory or an entry outside the bytes at hand reaches a page past its start.
+// With `exifDirectory`, the Exif IFD pointer's value goes there.
+std::size_t DatesReachInDirectory(const TiffBlock& block, std::size_t directory, uint16_t firstTag,
+                                  uint16_t secondTag, std::optional<std::size_t>* exifDirectory) {
+  if (!block.Holds(directory, 2)) {
+    return directory + kPageBeyond;
+  }
+  std::size_t reach = 0;
+  const uint16_t entries = block.Read16(directory);
+  for (uint16_t k = 0; k < entries && k < kMaxDirectoryEntries; ++k) {
+    const std::size_t entry = directory + 2 + k * kDirectoryEntryBytes;
+    if (!block.Holds(entry, kDirectoryEntryBytes)) {
+      return std::max(reach, entry + kPageBeyond);
+    }
+    const uint16_t tag = block.Read16(entry);
+    const uint16_t type = block.Read16(entry + 2);
+    const uint32_t values = block.Read32(entry + 4);
+    if ((tag == firstTag || tag == secondTag) && type == kAsciiType && values >= kDateValueBytes) {
+      reach = std::max(reach, block.Read32(entry + 8) + kDateValueBytes);
+    }
+    if (exifDirectory && tag == kExifIfdTag && type == kLongType && values == 1) {
+      *exifDirectory = block.Read32(entry + 8);
+    }
+  }
+  return reach;
+}
+
+// How far the dates of a TIFF block (from its byte-order mark on) reach, from its start; `size`
+// bytes of it are at hand.
+std::size_t DatesReachInTiffBlock(const unsigned char* start, std::size_t size) {
+  if (size < 8) {
+    return kPageBeyond;
+  }
+  const std::optional<bool> bigEndian = BigEndianOf(start);
+  if (!bigEndian) {
+    return 0;
+  }
+  const TiffBlock block(start, size, *bigEndian);
+  std::optional<std::size_t> exifDirectory;
+  const std::size_t reach =
+      DatesReachInDirectory(block, block.Read32(4), kDateTimeTag, kDateTimeTag, &exifDirectory);
+  if (!exifDirectory) {
+    return reach;
+  }
+  return std::max(reach, DatesReachInDirectory(block, *exifDirectory, kDateTimeOriginalTag,
+                                               kDateTimeDigitizedTag, nullptr));
+}
+
+// Where the walk from the JPEG's start marker along its segments ends: at the Exif segment's TIFF
+// block, at a step that lies outside the bytes at hand, or nowhere (not a JPEG, a broken walk, the
+// picture before any Exif segment).
+struct ExifSegmentWalk {
+  bool found = false;         // at the TIFF block
+  std::size_t tiff = 0;       // its offset in the file
+  std::size_t available = 0;  // its bytes at hand: a block cut by their end goes as far as they go
+  std::size_t outside = 0;    // not found: the offset of the step that lies outside (0: none)
+};
+
+ExifSegmentWalk WalkToExifSegment(const char* bytes, std::size_t count) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  ExifSegmentWalk walk;
   if (count < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-    return std::nullopt;
+    return walk;
   }
   std::size_t at = 2;
   for (int step = 0; step < kMaxSegmentsWalked; ++step) {
-    if (count - at < 4 || data[at] != 0xFF) {
-      return std::nullopt;
+    if (count - at < 4) {
+      walk.outside = at;  // the next segment begins outside
+      return walk;
+    }
+    if (data[at] != 0xFF) {
+      return walk;
     }
     const unsigned char marker = data[at + 1];
     if (marker == 0xDA || marker == 0xD9) {
-      return std::nullopt;  // the picture data or its end: no metadata segment follows
+      return walk;  // the picture data or its end: no metadata segment follows
     }
     const std::size_t length = static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
     if (length < 2) {
-      return std::nullopt;
+      return walk;
     }
     const std::size_t body = at + 4;
     const std::size_t bodySize = length - 2;
-    if (marker == 0xE1 && bodySize >= 6 && count - body >= 6 &&
-        std::memcmp(data + body, "Exif\0\0", 6) == 0) {
-      // A segment cut by the end of the bytes at hand is walked as far as it goes.
-      const std::size_t available = std::min(bodySize, count - body) - 6;
-      return DateInTiffBlock(data + body + 6, available);
+    if (marker == 0xE1 && bodySize >= 6 && count - body < 6) {
+      walk.outside = at;  // an APP1 segment whose name lies outside
+      return walk;
+    }
+    if (marker == 0xE1 && bodySize >= 6 && std::memcmp(data + body, "Exif\0\0", 6) == 0) {
+      walk.found = true;
+      walk.tiff = body + 6;
+      walk.available = std::min(bodySize, count - body) - 6;
+      return walk;
     }
     if (bodySize > count - body) {
-      return std::nullopt;
+      walk.outside = body + bodySize;  // the next segment begins outside
+      return walk;
     }
     at = body + bodySize;
   }
-  return std::nullopt;
+  return walk;
+}
+
+}  // namespace
+
+std::optional<DateStamp> FindDateTaken(const char* bytes, std::size_t count) {
+  const ExifSegmentWalk walk = WalkToExifSegment(bytes, count);
+  if (!walk.found) {
+    return std::nullopt;
+  }
+  return DateInTiffBlock(reinterpret_cast<const unsigned char*>(bytes) + walk.tiff, walk.available);
 }
 
 bool DateTakenFound(const char* bytes, std::size_t count) {
   return FindDateTaken(bytes, count).has_value();
+}
+
+std::size_t ExifDatesReach(const char* bytes, std::size_t count) {
+  const ExifSegmentWalk walk = WalkToExifSegment(bytes, count);
+  if (!walk.found) {
+    return walk.outside == 0 ? 0 : walk.outside + kPageBeyond;
+  }
+  const std::size_t reach = DatesReachInTiffBlock(
+      reinterpret_cast<const unsigned char*>(bytes) + walk.tiff, walk.available);
+  return reach == 0 ? 0 : walk.tiff + reach;
 }
 
 }  // namespace tokivo

@@ -1,7 +1,10 @@
 // How the engine reads a file's head, and appends lines where a file system keeps no file open.
 #include "engine/file_system.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "engine/exif_date.h"
 
 namespace tokivo {
 
@@ -52,6 +55,16 @@ std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::
   if (enough != nullptr && size > kFirstRequestBytes) {
     const std::size_t first = reader.ReadUpTo(buffer, kFirstRequestBytes);
     if (first < kFirstRequestBytes || enough(buffer, first)) return FileHead{first, *identity};
+    // A quarter to a third of a camera's photos hold a maker note or a preview before their dates.
+    // Where the first bytes tell how far the dates reach, a request to there, in whole pages, may
+    // end the read short of the window: fewer bytes to copy and to scan.
+    const std::size_t reach = ExifDatesReach(buffer, first);
+    if (reach > first && reach < size) {
+      const std::size_t pages = (reach + kFirstRequestBytes - 1) / kFirstRequestBytes;
+      const std::size_t end = std::min(pages * kFirstRequestBytes, size);
+      const std::size_t second = reader.ReadUpTo(buffer, end);
+      if (second < end || enough(buffer, second)) return FileHead{second, *identity};
+    }
   }
   return FileHead{reader.ReadUpTo(buffer, size), *identity};
 }

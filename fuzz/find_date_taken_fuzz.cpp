@@ -1,7 +1,8 @@
-// Fuzz target: the date-taken walk over an arbitrary file head in memory. Every read must stay
-// inside the bytes given (the fuzzer's buffer holds exactly `size` bytes), a date found must be a
-// real calendar moment, and a date found in a first part of the head must be the date of the
-// whole head, as a read that ends early relies on.
+// Fuzz target: the Exif walks over an arbitrary file head in memory. Every read must stay inside
+// the bytes given (the fuzzer's buffer holds exactly `size` bytes), a date found must be a real
+// calendar moment, and a date found in a first part of the head must be the date of the whole
+// head, as a read that ends early relies on. Likewise the dates' reach: one that a first part gives
+// within itself is the reach of the whole head.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -32,10 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
   const std::optional<tokivo::DateStamp> whole = tokivo::FindDateTaken(bytes, size);
   if (whole && !IsRealMoment(*whole)) std::abort();
+  const std::size_t wholeReach = tokivo::ExifDatesReach(bytes, size);
   for (std::size_t part = 0; part < size; part += 1 + part / 8) {
     const std::vector<char> first(bytes, bytes + part);
     const std::optional<tokivo::DateStamp> found = tokivo::FindDateTaken(first.data(), part);
     if (found && (!whole || !Same(*found, *whole))) std::abort();
+    const std::size_t reach = tokivo::ExifDatesReach(first.data(), part);
+    if (reach != 0 && reach <= part && reach != wholeReach) std::abort();
   }
   return 0;
 }

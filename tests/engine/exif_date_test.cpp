@@ -1,5 +1,6 @@
-// The date-taken walk on small hand-made Exif blocks of both byte orders: the date it finds, and
-// every broken offset, count and date that must give none without reading outside the bytes.
+// The Exif walks on small hand-made Exif blocks: the date taken in both byte orders, and every
+// broken offset, count and date that must give none without reading outside the bytes; and how far
+// the dates reach, in the layouts that put them past a first read.
 #include "engine/exif_date.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -15,7 +17,10 @@
 namespace tokivo {
 namespace {
 
+using test_support::DatesLayout;
+using test_support::JpegDatesEnd;
 using test_support::JpegWithDateTaken;
+using test_support::JpegWithLaidOutDates;
 using test_support::kTiffStartInJpeg;
 
 std::string Stamp(const std::optional<DateStamp>& stamp) {
@@ -105,6 +110,76 @@ TEST(FindDateTakenTest, EveryCutOfTheFileGivesTheDateOrNone) {
     const std::string found = Stamp(FindDateTaken(bytes.data(), bytes.size()));
     EXPECT_TRUE(found == "none" || found == "2022-12-24 18:30:00") << found;
     EXPECT_EQ(DateTakenFound(bytes.data(), bytes.size()), found != "none");
+  }
+}
+
+// Where the dates lie within the bytes at hand, the reach is where they end; where the walk's next
+// step lies outside them, a page past that step, whatever lies there. More bytes never move a reach
+// that lies within the bytes.
+TEST(ExifDatesReachTest, EndsAtTheDatesOrAPagePastTheStepOutside) {
+  const auto file = [](const DatesLayout& layout) {
+    return JpegWithLaidOutDates(layout, "2021:05:01 10:00:00", "2021:05:01 09:00:00",
+                                "2021:05:01 09:00:00", 32760);
+  };
+  constexpr std::size_t kPage = 4096;
+  struct Row {
+    const char* name;
+    DatesLayout layout;
+    std::size_t firstBytes;  // at hand
+    std::size_t reach;
+  };
+  const Row rows[] = {
+      // The TIFF block begins at 12: SOI, APP1 marker and length, "Exif\0\0".
+      {"the dates right after their directories", {}, kPage, 12 + 68 + 60},
+      {"a maker note before the dates", {.gapBeforeValues = 9000}, kPage, 12 + 68 + 9000 + 60},
+      // The Exif IFD at 12 + 38 + 9000, outside the first page.
+      {"an XMP packet before the Exif IFD", {.gapBeforeExifIfd = 9000}, kPage, 9050 + kPage},
+      {"the same, all at hand", {.gapBeforeExifIfd = 9000}, 32760, 12 + 68 + 9000 + 60},
+      // The Exif segment begins at 2 + 9000, outside the first page.
+      {"a preview segment before the Exif one", {.segmentBefore = 9000}, kPage, 9002 + kPage},
+      {"the same, all at hand", {.segmentBefore = 9000}, 32760, 9002 + 10 + 68 + 60},
+      {"all three", {9000, 3000, 5000}, 32760, JpegDatesEnd({9000, 3000, 5000})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string bytes = file(row.layout);
+    EXPECT_EQ(ExifDatesReach(bytes.data(), row.firstBytes), row.reach);
+    if (row.firstBytes == 32760) {
+      EXPECT_EQ(row.reach, JpegDatesEnd(row.layout));
+    }
+    for (std::size_t cut = 0; cut <= 20000; cut += 1 + cut / 64) {
+      const std::vector<char> first(bytes.begin(),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::size_t reach = ExifDatesReach(first.data(), first.size());
+      if (reach != 0 && reach <= cut) {
+        EXPECT_EQ(reach, JpegDatesEnd(row.layout)) << "cut at " << cut;
+      }
+    }
+  }
+}
+
+// Bytes that tell nothing of where dates lie give no reach.
+TEST(ExifDatesReachTest, GivesNoneWhereTheBytesTellNothing) {
+  const std::string photo =
+      JpegWithLaidOutDates({}, "2021:05:01 10:00:00", "2021:05:01 09:00:00", "", 8192);
+  std::string noDates = JpegWithDateTaken("2022:12:24 18:30:00", false);
+  noDates[kTiffStartInJpeg + 28] = '\x01';  // DateTimeOriginal's tag becomes another's
+  std::string pictureFirst = photo;
+  pictureFirst[3] = '\xDA';  // the picture's data begins where the Exif segment stood
+  const std::pair<const char*, std::string> rows[] = {
+      {"not a JPEG", "GIF89a" + photo},
+      {"no date entry", noDates},
+      {"the picture before any Exif segment", pictureFirst},
+      {"a TIFF block of neither byte order",
+       [&] {
+         std::string f = photo;
+         f[kTiffStartInJpeg] = 'X';
+         return f;
+       }()},
+  };
+  for (const auto& [name, bytes] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ExifDatesReach(bytes.data(), bytes.size()), 0u);
   }
 }
 

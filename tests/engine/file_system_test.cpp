@@ -1,18 +1,22 @@
-// How the engine reads a file's head on the host's file system: the first request, and the rest
-// only when it is needed.
+// How the engine reads a file's head on the host's file system: the first request, a request as far
+// as the dates reach where the first bytes tell, and the rest only when it is needed.
 #include "engine/file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/host_file_system.h"
+#include "engine/date_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
 namespace {
 
+using test_support::DatesLayout;
+using test_support::JpegWithLaidOutDates;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
@@ -53,6 +57,54 @@ TEST(FileSystem, ReadFileHeadReadsTheRestOnlyWhenTheFirstBytesDoNotSuffice) {
               row.read);
     EXPECT_EQ(judged, row.judged);
     EXPECT_EQ(std::string(buffer.data(), row.read), bytes.substr(0, row.read));
+  }
+}
+
+// A photo whose dates lie past the first request is read as far as they reach, in whole pages, and
+// no further when its three dates are there; where they are not, the whole window. Either way the
+// scan of the bytes read finds what the scan of the whole window finds.
+TEST(FileSystem, ReadFileHeadReadsAsFarAsThePhotosDatesReach) {
+  TempFolder temp;
+  HostFileSystem files;
+  const std::string dateTime = "2021:05:01 10:00:00", taken = "2021:05:01 09:00:00";
+  struct Row {
+    const char* name;
+    DatesLayout layout;
+    std::string digitized;
+    std::size_t read;
+  };
+  const Row rows[] = {
+      {"the dates in the first page", {}, taken, 4096},
+      {"a maker note before the dates (they end at 9140)", {.gapBeforeValues = 9000}, taken, 12288},
+      {"a preview segment before the Exif one (read to a page past it, 13098)",
+       {.segmentBefore = 9000},
+       taken,
+       16384},
+      {"an XMP packet before the Exif IFD (read to a page past it, 13146)",
+       {.gapBeforeExifIfd = 9000},
+       taken,
+       16384},
+      {"two dates where the directories point", {.gapBeforeValues = 9000}, "", kReadWindowBytes},
+      {"past the window", {.gapBeforeValues = 40000}, taken, kReadWindowBytes},
+  };
+  std::vector<char> buffer(kReadWindowBytes);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string bytes = JpegWithLaidOutDates(row.layout, dateTime, taken, row.digitized,
+                                                   2 * kReadWindowBytes + 40000);
+    WriteFile(temp.Join("photo.jpg"), bytes);
+    const std::optional<FileHead> head =
+        files.ReadFileHead(temp.Join("photo.jpg"), buffer.data(), buffer.size(), &ThreeStampsFound);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->bytes, row.read);
+    ASSERT_EQ(std::string(buffer.data(), head->bytes), bytes.substr(0, head->bytes));
+    DateStamp inRead[kMaxStampsPerFile], inWindow[kMaxStampsPerFile];
+    const int countInRead = FindDateStamps(buffer.data(), head->bytes, inRead);
+    const int countInWindow = FindDateStamps(bytes.data(), kReadWindowBytes, inWindow);
+    ASSERT_EQ(countInRead, countInWindow);
+    EXPECT_EQ(CompareDateStamps(LatestDateStamp(inRead, countInRead),
+                                LatestDateStamp(inWindow, countInWindow)),
+              0);
   }
 }
 

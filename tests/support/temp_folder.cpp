@@ -103,4 +103,71 @@ std::string JpegWithDateTaken(const std::string& original, bool bigEndian,
   return file;
 }
 
+namespace {
+
+constexpr std::size_t kTiffStartAfterSegments = 12;  // SOI, the APP1 marker and length, "Exif\0\0"
+constexpr std::size_t kIfd0Bytes = 2 + 2 * 12 + 4;
+constexpr std::size_t kExifIfdBytes = 2 + 2 * 12 + 4;
+
+std::size_t ValuesStart(const DatesLayout& layout) {
+  return 8 + kIfd0Bytes + layout.gapBeforeExifIfd + kExifIfdBytes + layout.gapBeforeValues;
+}
+
+void PutLittle(std::string& out, uint32_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> 8 * k & 0xFF));
+}
+
+void PutEntry(std::string& out, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+  PutLittle(out, tag, 2);
+  PutLittle(out, type, 2);
+  PutLittle(out, count, 4);
+  PutLittle(out, value, 4);
+}
+
+}  // namespace
+
+std::size_t JpegDatesEnd(const DatesLayout& layout) {
+  return layout.segmentBefore + kTiffStartAfterSegments + ValuesStart(layout) + 3 * 20;
+}
+
+std::string JpegWithLaidOutDates(const DatesLayout& layout, const std::string& dateTime,
+                                 const std::string& original, const std::string& digitized,
+                                 std::size_t size) {
+  const std::size_t values = ValuesStart(layout);
+  const uint32_t exifIfd = static_cast<uint32_t>(8 + kIfd0Bytes + layout.gapBeforeExifIfd);
+  std::string tiff("II*\0", 4);
+  PutLittle(tiff, 8, 4);
+  PutLittle(tiff, 2, 2);
+  PutEntry(tiff, 0x0132, 2, 20, static_cast<uint32_t>(values));
+  PutEntry(tiff, 0x8769, 4, 1, exifIfd);
+  PutLittle(tiff, 0, 4);
+  tiff.append(layout.gapBeforeExifIfd, '\x3C');
+  PutLittle(tiff, 2, 2);
+  PutEntry(tiff, 0x9003, 2, 20, static_cast<uint32_t>(values + 20));
+  PutEntry(tiff, 0x9004, 2, 20, static_cast<uint32_t>(values + 40));
+  PutLittle(tiff, 0, 4);
+  tiff.append(layout.gapBeforeValues, '\x4D');
+  for (const std::string* text : {&dateTime, &original, &digitized}) {
+    tiff += *text;
+    tiff.resize(tiff.size() + 20 - text->size(), '\0');
+  }
+  std::string file = "\xFF\xD8";
+  if (layout.segmentBefore > 0) {
+    file += "\xFF\xED";
+    const std::size_t length = layout.segmentBefore - 2;
+    file.push_back(static_cast<char>(length >> 8 & 0xFF));
+    file.push_back(static_cast<char>(length & 0xFF));
+    file.append(layout.segmentBefore - 4, '\x2E');
+  }
+  const std::size_t segmentLength = 2 + 6 + tiff.size();
+  file += "\xFF\xE1";
+  file.push_back(static_cast<char>(segmentLength >> 8 & 0xFF));
+  file.push_back(static_cast<char>(segmentLength & 0xFF));
+  file += std::string("Exif\0\0", 6);
+  file += tiff;
+  if (file.size() + 2 < size) file.append(size - file.size() - 2, '\x55');
+  file += "\xFF\xD9";
+  return file;
+}
+
 }  // namespace tokivo::test_support

@@ -69,4 +69,19 @@ std::string JpegWithDateTaken(const std::string& original, bool bigEndian,
 // Where the TIFF block of a JpegWithDateTaken file begins.
 inline constexpr std::size_t kTiffStartInJpeg = 12;
 
+// Where a camera's dates may stand in its photo: how many bytes come before them, and where.
+struct DatesLayout {
+  std::size_t segmentBefore = 0;  // an APP13 segment of this size (a preview) before the Exif one
+  std::size_t gapBeforeExifIfd = 0;  // a value of IFD0 (an XMP packet) before the Exif IFD
+  std::size_t gapBeforeValues = 0;   // a maker note between the directories and the dates
+};
+// A JPEG-like file of `size` bytes laid out as `layout` says: SOI, the APP13 segment if any, the
+// APP1 Exif segment (little-endian TIFF: IFD0 at 8 with DateTime and the Exif IFD pointer, the gap,
+// the Exif IFD with DateTimeOriginal and DateTimeDigitized, the gap, the three values in that
+// order, 20 bytes each with their zero), padding, EOI. The dates end at JpegDatesEnd(layout).
+std::string JpegWithLaidOutDates(const DatesLayout& layout, const std::string& dateTime,
+                                 const std::string& original, const std::string& digitized,
+                                 std::size_t size);
+std::size_t JpegDatesEnd(const DatesLayout& layout);
+
 }  // namespace tokivo::test_support
