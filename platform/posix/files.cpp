@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/cache_or_device.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/posix/system_calls.h"
 
@@ -421,9 +422,10 @@ struct FileHeadReader::State {
   std::size_t size = 0;        // its size when it was opened
   std::size_t have = 0;        // bytes read of it so far
   bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
-  // A head this reader asked for was not all in the page cache: the batch's files are read from
-  // the device, and each is advised before its first read from here on.
-  bool readsFromDevice = false;
+  CacheOrDevice source;        // whether this reader's files are read from the page cache first
+  bool cacheFirst = true;      // the open file's reads ask the page cache alone first
+  bool askedCache = false;     // they did
+  bool missedCache = false;    // and it did not hold every byte asked for
   // The answer for the device of the last file, kept by this reader while it holds: files one
   // after another stand on one device, and the shared answers are not asked for each.
   dev_t knownDevice = 0;
@@ -459,6 +461,10 @@ FileHeadReader::~FileHeadReader() = default;
 bool FileHeadReader::OpenFile(const std::string& path) {
   State& s = *state_;
   s.CloseFile();
+  if (s.askedCache) s.source.Heard(!s.missedCache);
+  s.cacheFirst = s.source.CacheFirst();
+  s.askedCache = false;
+  s.missedCache = false;
   s.have = 0;
   s.randomAdvised = false;
   s.statusKnown = false;
@@ -515,7 +521,8 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     // Bytes in the page cache are read as they are, without the advice below (a call that costs as
     // much as the read itself): a read that would wait for the device gives EAGAIN, and one that
     // finds only the first pages gives those.
-    const bool fromCache = mayGoOn && !s.randomAdvised && !s.readsFromDevice;
+    const bool fromCache = mayGoOn && !s.randomAdvised && s.cacheFirst;
+    s.askedCache = s.askedCache || fromCache;
     if (mayGoOn && !s.randomAdvised && !fromCache) {
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
@@ -528,9 +535,10 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
                                   : read(s.file, part.iov_base, part.iov_len);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && fromCache) {
-      // EAGAIN, or a file system that cannot read without waiting: read as from the device, this
-      // file and every one after it.
-      s.readsFromDevice = true;
+      // EAGAIN, or a file system that cannot read without waiting: this file is read as from the
+      // device.
+      s.cacheFirst = false;
+      s.missedCache = true;
       continue;
     }
     if (got < 0) break;
