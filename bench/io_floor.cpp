@@ -1,9 +1,9 @@
-// io_floor [--threads N] [--bytes B] [--folders-at-once] [--checked] [--dry-run] FOLDER: the I/O
-// that a renamer of these files cannot do without (reading a window of 32760 bytes, as the
-// date-stamp scan defines it), and nothing else. It walks FOLDER and its sub-folders, and for every
-// file does open / read of 32760 bytes / close / renameat2 (never replacing) to a new name, all
-// relative to the folder's descriptor. No date is looked for and no name is planned: its time is
-// the floor the renamers are measured against.
+// io_floor [--threads N] [--bytes B | --as-the-scan] [--folders-at-once] [--checked] [--dry-run]
+// FOLDER: the I/O that a renamer of these files cannot do without (reading a window of 32760
+// bytes, as the date-stamp scan defines it), and nothing else. It walks FOLDER and its sub-folders,
+// and for every file does open / read of 32760 bytes / close / renameat2 (never replacing) to a new
+// name, all relative to the folder's descriptor. No date is looked for and no name is planned: its
+// time is the floor the renamers are measured against.
 //
 // Without --threads each file is read and renamed in turn, one request at a time: the sequential
 // floor. With --threads N the heads of all files are read first by N threads (N reads in flight,
@@ -19,21 +19,30 @@
 // against), the status of the name just before each rename (still the file that was read), and a
 // line written after each rename to a journal kept open (an unnamed file beside FOLDER): the floor
 // of a renamer that checks every rename and keeps a record of it.
+// --as-the-scan reads each head with the date-stamp scan's own requests and its rule for when the
+// bytes read suffice (the engine's ReadFileHead: the first 4096 bytes, then as far as the photo's
+// dates reach, then the rest of the window, each only while three date texts are still missing),
+// one read call a request: the floor of a renamer that reads the bytes its dates require.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/date_text.h"
+#include "engine/file_system.h"
 
 namespace {
 
@@ -55,8 +64,48 @@ struct FoundFile {
   bool read = false;
 };
 
+bool asTheScan = false;  // --as-the-scan
+
+// Reads heads as the date-stamp scan asks for them, one read call a request, nothing else.
+class BareHeadReader final : public tokivo::FileSystem::HeadReader {
+ public:
+  explicit BareHeadReader(int folder) : folder_(folder) {}
+  ~BareHeadReader() override {
+    if (file_ >= 0) close(file_);
+  }
+  BareHeadReader(const BareHeadReader&) = delete;
+  BareHeadReader& operator=(const BareHeadReader&) = delete;
+
+  std::optional<tokivo::FileIdentity> Open(const std::string& name) override {
+    file_ = openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC);
+    have_ = 0;
+    struct stat status {};
+    if (file_ < 0 || (journal >= 0 && fstat(file_, &status) != 0)) return std::nullopt;
+    return tokivo::FileIdentity{};
+  }
+  std::size_t ReadUpTo(char* buffer, std::size_t end) override {
+    if (failed_ || have_ >= end) return std::min(have_, end);
+    const ssize_t got = read(file_, buffer + have_, end - have_);
+    if (got < 0) failed_ = true;
+    if (got > 0) have_ += static_cast<std::size_t>(got);
+    return have_;
+  }
+  bool failed() const { return failed_ || file_ < 0; }
+
+ private:
+  const int folder_;
+  int file_ = -1;
+  std::size_t have_ = 0;
+  bool failed_ = false;
+};
+
 // Reads one file's head; true when it could be opened and read.
 bool ReadHead(int folder, const std::string& name, char* buffer) {
+  if (asTheScan) {
+    BareHeadReader reader(folder);
+    tokivo::ReadFileHead(reader, name, buffer, kWindowBytes, &tokivo::ThreeStampsFound);
+    return !reader.failed();
+  }
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
@@ -159,8 +208,8 @@ void RenameByFolder(const std::vector<FoundFile>& found, Counts& counts) {
 }
 
 int Usage() {
-  std::cerr << "usage: io_floor [--threads N] [--bytes B] [--folders-at-once] [--checked] "
-               "[--dry-run] FOLDER\n";
+  std::cerr << "usage: io_floor [--threads N] [--bytes B | --as-the-scan] [--folders-at-once] "
+               "[--checked] [--dry-run] FOLDER\n";
   return 2;
 }
 
@@ -174,6 +223,11 @@ int main(int argc, char** argv) {
   while (arg + 1 < argc) {
     if (std::strcmp(argv[arg], "--checked") == 0) {
       checked = true;
+      ++arg;
+      continue;
+    }
+    if (std::strcmp(argv[arg], "--as-the-scan") == 0) {
+      asTheScan = true;
       ++arg;
       continue;
     }
