@@ -8,9 +8,9 @@ namespace tokivo {
 // (a call that costs as much as a read of a cached head). One file missing from the cache says
 // little (its pages reclaimed, or one marked for the kernel's read-ahead, which such a read will
 // not start): the reader turns to the device's way after two in a row, as on a card just mounted
-// or an archive not touched for months. From then on every 32nd file asks the cache first again,
-// and one found whole there turns the reader back: a batch may reach cached folders after cold
-// ones.
+// or an archive not touched for months. From then on every 32nd file asks the cache first again
+// (advised first, so that where it misses the device reads only the bytes asked for), and one found
+// whole there turns the reader back: a batch may reach cached folders after cold ones.
 class CacheOrDevice {
  public:
   // At a file's open: true when its reads ask the page cache first.

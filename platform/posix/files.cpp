@@ -424,6 +424,7 @@ struct FileHeadReader::State {
   bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
   CacheOrDevice source;        // whether this reader's files are read from the page cache first
   bool cacheFirst = true;      // the open file's reads ask the page cache alone first
+  bool adviseFirst = false;    // and advise first: the files come from the device
   bool askedCache = false;     // they did
   bool missedCache = false;    // and it did not hold every byte asked for
   // The answer for the device of the last file, kept by this reader while it holds: files one
@@ -463,6 +464,7 @@ bool FileHeadReader::OpenFile(const std::string& path) {
   s.CloseFile();
   if (s.askedCache) s.source.Heard(!s.missedCache);
   s.cacheFirst = s.source.CacheFirst();
+  s.adviseFirst = s.source.fromDevice();
   s.askedCache = false;
   s.missedCache = false;
   s.have = 0;
@@ -521,9 +523,11 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     // Bytes in the page cache are read as they are, without the advice below (a call that costs as
     // much as the read itself): a read that would wait for the device gives EAGAIN, and one that
     // finds only the first pages gives those.
-    const bool fromCache = mayGoOn && !s.randomAdvised && s.cacheFirst;
+    // A reader whose files come from the device asks the cache again now and then, advised first:
+    // where the bytes are not there, the kernel then starts to read only those asked for.
+    const bool fromCache = mayGoOn && s.cacheFirst;
     s.askedCache = s.askedCache || fromCache;
-    if (mayGoOn && !s.randomAdvised && !fromCache) {
+    if (mayGoOn && !s.randomAdvised && (!fromCache || s.adviseFirst)) {
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
       // no one reads (on a cold cache four times the bytes that the heads need, in all).
