@@ -424,7 +424,6 @@ struct FileHeadReader::State {
   bool randomAdvised = false;  // the kernel is told not to read ahead of the requests
   CacheOrDevice source;        // whether this reader's files are read from the page cache first
   bool cacheFirst = true;      // the open file's reads ask the page cache alone first
-  bool adviseFirst = false;    // and advise first: the files come from the device
   bool askedCache = false;     // they did
   bool missedCache = false;    // and it did not hold every byte asked for
   // The answer for the device of the last file, kept by this reader while it holds: files one
@@ -464,7 +463,6 @@ bool FileHeadReader::OpenFile(const std::string& path) {
   s.CloseFile();
   if (s.askedCache) s.source.Heard(!s.missedCache);
   s.cacheFirst = s.source.CacheFirst();
-  s.adviseFirst = s.source.fromDevice();
   s.askedCache = false;
   s.missedCache = false;
   s.have = 0;
@@ -527,7 +525,7 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
     // where the bytes are not there, the kernel then starts to read only those asked for.
     const bool fromCache = mayGoOn && s.cacheFirst;
     s.askedCache = s.askedCache || fromCache;
-    if (mayGoOn && !s.randomAdvised && (!fromCache || s.adviseFirst)) {
+    if (mayGoOn && !s.randomAdvised && (!fromCache || s.source.fromDevice())) {
       // Only the bytes asked for: a second request past the first 4096 bytes would otherwise
       // meet the kernel's read-ahead mark and have it read on, 100 KiB and more of a photo that
       // no one reads (on a cold cache four times the bytes that the heads need, in all).
