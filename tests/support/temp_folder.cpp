@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -43,22 +45,49 @@ std::string FolderOfLength(const TempFolder& temp, std::size_t length) {
   return path;
 }
 
+namespace {
+
+// A JPEG segment: its marker, its length (which counts itself, not the marker), its body.
+std::string Segment(char marker, std::string_view body) {
+  const std::size_t length = body.size() + 2;
+  std::string segment{'\xFF', marker, static_cast<char>(length >> 8 & 0xFF),
+                      static_cast<char>(length & 0xFF)};
+  return segment.append(body);
+}
+
+// The file padded to `size` bytes (where it is shorter) and ended by EOI.
+std::string PaddedAndEnded(std::string file, std::size_t size) {
+  if (file.size() + 2 < size) file.append(size - file.size() - 2, '\x55');
+  return file + "\xFF\xD9";
+}
+
+constexpr std::size_t kIfd0Bytes = 2 + 2 * 12 + 4;
+constexpr std::size_t kExifIfdBytes = 2 + 2 * 12 + 4;
+
+std::size_t ValuesStart(const DatesLayout& layout) {
+  return 8 + kIfd0Bytes + layout.gapBeforeExifIfd + kExifIfdBytes + layout.gapBeforeValues;
+}
+
+void PutLittle(std::string& out, uint32_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> 8 * k & 0xFF));
+}
+
+void PutEntry(std::string& out, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+  PutLittle(out, tag, 2);
+  PutLittle(out, type, 2);
+  PutLittle(out, count, 4);
+  PutLittle(out, value, 4);
+}
+
+}  // namespace
+
 std::string JpegWithDates(const std::vector<std::string>& dateTexts, std::size_t size) {
-  std::string body = "\xFF\xD8\xFF\xE1";
   std::string exif = std::string("Exif\0\0", 6) + "II*\0" + std::string(8, '\0');
   for (const auto& text : dateTexts) {
     exif += text;
     exif.push_back('\0');
   }
-  const std::size_t segmentLength = exif.size() + 2;
-  body.push_back(static_cast<char>((segmentLength >> 8) & 0xFF));
-  body.push_back(static_cast<char>(segmentLength & 0xFF));
-  body += exif;
-  if (body.size() + 2 < size) {
-    body.append(size - body.size() - 2, '\x55');
-  }
-  body += "\xFF\xD9";
-  return body;
+  return PaddedAndEnded("\xFF\xD8" + Segment('\xE1', exif), size);
 }
 
 std::string JpegWithDateTaken(const std::string& original, bool bigEndian,
@@ -91,43 +120,15 @@ std::string JpegWithDateTaken(const std::string& original, bool bigEndian,
     tiff += text;
     tiff.push_back('\0');
   }
-  std::string file = "\xFF\xD8\xFF\xE1";
-  const std::size_t segmentLength = 2 + 6 + tiff.size();
-  file.push_back(static_cast<char>(segmentLength >> 8 & 0xFF));
-  file.push_back(static_cast<char>(segmentLength & 0xFF));
-  file += std::string("Exif\0\0", 6);
-  file += tiff;
+  std::string file = "\xFF\xD8" + Segment('\xE1', std::string("Exif\0\0", 6) + tiff);
   file += "\xFF\xDB";
   file.append(600, '\x55');
   file += "\xFF\xD9";
   return file;
 }
 
-namespace {
-
-constexpr std::size_t kTiffStartAfterSegments = 12;  // SOI, the APP1 marker and length, "Exif\0\0"
-constexpr std::size_t kIfd0Bytes = 2 + 2 * 12 + 4;
-constexpr std::size_t kExifIfdBytes = 2 + 2 * 12 + 4;
-
-std::size_t ValuesStart(const DatesLayout& layout) {
-  return 8 + kIfd0Bytes + layout.gapBeforeExifIfd + kExifIfdBytes + layout.gapBeforeValues;
-}
-
-void PutLittle(std::string& out, uint32_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> 8 * k & 0xFF));
-}
-
-void PutEntry(std::string& out, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-  PutLittle(out, tag, 2);
-  PutLittle(out, type, 2);
-  PutLittle(out, count, 4);
-  PutLittle(out, value, 4);
-}
-
-}  // namespace
-
 std::size_t JpegDatesEnd(const DatesLayout& layout) {
-  return layout.segmentBefore + kTiffStartAfterSegments + ValuesStart(layout) + 3 * 20;
+  return layout.segmentBefore + kTiffStartInJpeg + ValuesStart(layout) + 3 * 20;
 }
 
 std::string JpegWithLaidOutDates(const DatesLayout& layout, const std::string& dateTime,
@@ -153,21 +154,10 @@ std::string JpegWithLaidOutDates(const DatesLayout& layout, const std::string& d
   }
   std::string file = "\xFF\xD8";
   if (layout.segmentBefore > 0) {
-    file += "\xFF\xED";
-    const std::size_t length = layout.segmentBefore - 2;
-    file.push_back(static_cast<char>(length >> 8 & 0xFF));
-    file.push_back(static_cast<char>(length & 0xFF));
-    file.append(layout.segmentBefore - 4, '\x2E');
+    file += Segment('\xED', std::string(layout.segmentBefore - 4, '\x2E'));
   }
-  const std::size_t segmentLength = 2 + 6 + tiff.size();
-  file += "\xFF\xE1";
-  file.push_back(static_cast<char>(segmentLength >> 8 & 0xFF));
-  file.push_back(static_cast<char>(segmentLength & 0xFF));
-  file += std::string("Exif\0\0", 6);
-  file += tiff;
-  if (file.size() + 2 < size) file.append(size - file.size() - 2, '\x55');
-  file += "\xFF\xD9";
-  return file;
+  file += Segment('\xE1', std::string("Exif\0\0", 6) + tiff);
+  return PaddedAndEnded(file, size);
 }
 
 }  // namespace tokivo::test_support
