@@ -3,6 +3,7 @@
 #include "app/host_file_system.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/local_time.h"
@@ -15,15 +16,53 @@ namespace {
 
 class HostHeadReader final : public FileSystem::HeadReader {
  public:
-  explicit HostHeadReader(std::shared_ptr<OpenFolders> folders) : reader_(std::move(folders)) {}
+  explicit HostHeadReader(std::shared_ptr<OpenFolders> folders)
+      : folders_(folders), reader_(std::move(folders)) {}
   std::optional<FileIdentity> Open(const std::string& path) override { return reader_.Open(path); }
   bool OpenForBytes(const std::string& path) override { return reader_.OpenForBytes(path); }
   std::size_t ReadUpTo(char* buffer, std::size_t end) override {
     return reader_.ReadUpTo(buffer, end);
   }
 
+  // Many heads with one call to the kernel where the host has a way to, the rest one by one.
+  void ReadHeads(std::span<const std::string> paths, char* windows, std::size_t size,
+                 EnoughBytes enough, bool withIdentity, std::span<HeadRead> reads) override {
+    if (!batchTried_) {
+      batchTried_ = true;
+      batch_ = HeadBatchReader::Make(folders_);
+    }
+    if (!batch_) {
+      FileSystem::HeadReader::ReadHeads(paths, windows, size, enough, withIdentity, reads);
+      return;
+    }
+    heads_.resize(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      heads_[i] = HeadBatchReader::Head{};
+      heads_[i].path = &paths[i];
+      heads_[i].buffer = windows + i * size;
+    }
+    batch_->Read(heads_, withIdentity,
+                 [size, enough](const char* buffer, std::size_t have, std::size_t asked) {
+                   return NextHeadRequest(buffer, have, asked, size, enough);
+                 });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const HeadBatchReader::Head& head = heads_[i];
+      if (head.read) {
+        reads[i].head = FileHead{head.bytes, withIdentity ? head.identity : FileIdentity{}};
+        reads[i].error = nullptr;
+      } else {
+        FileSystem::HeadReader::ReadHeads(paths.subspan(i, 1), head.buffer, size, enough,
+                                          withIdentity, reads.subspan(i, 1));
+      }
+    }
+  }
+
  private:
+  std::shared_ptr<OpenFolders> folders_;
   FileHeadReader reader_;
+  bool batchTried_ = false;
+  std::unique_ptr<HeadBatchReader> batch_;
+  std::vector<HeadBatchReader::Head> heads_;
 };
 
 }  // namespace

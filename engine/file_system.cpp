@@ -42,6 +42,25 @@ std::optional<FileHead> FileSystem::ReadFileHead(const std::string& path, char* 
   return tokivo::ReadFileHead(*reader, path, buffer, size, enough);
 }
 
+std::size_t NextHeadRequest(const char* window, std::size_t have, std::size_t asked,
+                            std::size_t size, EnoughBytes enough) {
+  if (asked == 0) return enough != nullptr && size > kFirstRequestBytes ? kFirstRequestBytes : size;
+  // The file ended short of the request, or the window is full.
+  if (have < asked || asked >= size) return 0;
+  if (enough(window, have)) return 0;
+  if (asked == kFirstRequestBytes) {
+    // A quarter to a third of a camera's photos hold a maker note or a preview before their
+    // dates. Where the first bytes tell how far the dates reach, a request to there, in whole
+    // pages, may end the read short of the window: fewer bytes to copy and to scan.
+    const std::size_t reach = ExifDatesReach(window, have);
+    if (reach > have && reach < size) {
+      const std::size_t pages = (reach + kFirstRequestBytes - 1) / kFirstRequestBytes;
+      return std::min(pages * kFirstRequestBytes, size);
+    }
+  }
+  return size;
+}
+
 std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::string& path,
                                      char* buffer, std::size_t size, EnoughBytes enough,
                                      bool withIdentity) {
@@ -52,21 +71,29 @@ std::optional<FileHead> ReadFileHead(FileSystem::HeadReader& reader, const std::
     identity = FileIdentity{};
   }
   if (!identity) return std::nullopt;
-  if (enough != nullptr && size > kFirstRequestBytes) {
-    const std::size_t first = reader.ReadUpTo(buffer, kFirstRequestBytes);
-    if (first < kFirstRequestBytes || enough(buffer, first)) return FileHead{first, *identity};
-    // A quarter to a third of a camera's photos hold a maker note or a preview before their dates.
-    // Where the first bytes tell how far the dates reach, a request to there, in whole pages, may
-    // end the read short of the window: fewer bytes to copy and to scan.
-    const std::size_t reach = ExifDatesReach(buffer, first);
-    if (reach > first && reach < size) {
-      const std::size_t pages = (reach + kFirstRequestBytes - 1) / kFirstRequestBytes;
-      const std::size_t end = std::min(pages * kFirstRequestBytes, size);
-      const std::size_t second = reader.ReadUpTo(buffer, end);
-      if (second < end || enough(buffer, second)) return FileHead{second, *identity};
+  std::size_t have = 0;
+  std::size_t asked = 0;
+  while (const std::size_t end = NextHeadRequest(buffer, have, asked, size, enough)) {
+    have = reader.ReadUpTo(buffer, end);
+    asked = end;
+  }
+  return FileHead{have, *identity};
+}
+
+void FileSystem::HeadReader::ReadHeads(std::span<const std::string> paths, char* windows,
+                                       std::size_t size, EnoughBytes enough, bool withIdentity,
+                                       std::span<HeadRead> heads) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    HeadRead& read = heads[i];
+    try {
+      read.head =
+          tokivo::ReadFileHead(*this, paths[i], windows + i * size, size, enough, withIdentity);
+      read.error = nullptr;
+    } catch (...) {
+      read.head.reset();
+      read.error = std::current_exception();
     }
   }
-  return FileHead{reader.ReadUpTo(buffer, size), *identity};
 }
 
 }  // namespace tokivo

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,13 @@ struct LocalTime {
 struct FileHead {
   std::size_t bytes = 0;  // read into the caller's buffer
   FileIdentity identity;  // of the file that was read
+};
+
+// One file's head as a reader of many heads gives it back: the head (nothing: the file could not
+// be opened), or what its read threw.
+struct HeadRead {
+  std::optional<FileHead> head;
+  std::exception_ptr error;
 };
 
 class FileSystem {
@@ -73,6 +82,12 @@ class FileSystem {
     // Reads on from the bytes already in `buffer` until `end` bytes are in, the file ends or a
     // read fails (which counts as the end); returns how many bytes are in the buffer.
     virtual std::size_t ReadUpTo(char* buffer, std::size_t end) = 0;
+    // Reads the head of each file as tokivo::ReadFileHead reads it, into a window of its own: the
+    // i-th `size` bytes of `windows`. By default one file after another; a reader that hands the
+    // kernel the requests of many files in one call reads them together. The results go into
+    // `heads`, as many as there are paths.
+    virtual void ReadHeads(std::span<const std::string> paths, char* windows, std::size_t size,
+                           EnoughBytes enough, bool withIdentity, std::span<HeadRead> heads);
   };
   // May be called from several threads at once; each reader stays on one thread.
   virtual std::unique_ptr<HeadReader> NewHeadReader() = 0;
@@ -122,6 +137,13 @@ class FileSystem {
   // The local time now.
   virtual LocalTime Now() = 0;
 };
+
+// The end of the next request of a head's read into a window of `size` bytes, or 0 once the read
+// is done: `asked` is the end of the last request (0 before the first), `have` the bytes in the
+// window after it. With `enough` given, the first kFirstRequestBytes are asked for first, and more
+// only when the file goes on and `enough` says that those in the window do not suffice.
+std::size_t NextHeadRequest(const char* window, std::size_t have, std::size_t asked,
+                            std::size_t size, EnoughBytes enough);
 
 // Reads up to `size` bytes from the start of the file into `buffer`, as one request would (a read
 // error counts as the end of the file); nothing when it cannot be opened. With `enough` given, the

@@ -1,6 +1,7 @@
 // The read-ahead of file heads: readers take the entries in order, a few at a time, whichever is
-// free; each reads the heads into its own window, looks at them and puts the findings in the places
-// of those entries; the scan takes the findings in its own order, as many at once as are ready. One
+// free; each reads the heads together into windows of its own (with one call to the kernel for
+// many requests where the file system can), looks at them and puts the findings in the places of
+// those entries; the scan takes the findings in its own order, as many at once as are ready. One
 // lock guards the hand-over: a reader takes it once per claim, the scan once per run, and each side
 // sleeps only when it has nothing to do and is woken only when the other side is waiting for it.
 #include "engine/read_ahead.h"
@@ -22,7 +23,7 @@ constexpr std::chrono::milliseconds kWaitTick{50};
 constexpr std::chrono::milliseconds kAbandonAfter{300};
 
 // Entries a reader takes at once: one lock for several hand-overs, and a run of files of one folder
-// for its reads; the reads in flight stay one per reader.
+// whose heads it reads together.
 constexpr std::size_t kEntriesPerClaim = 8;
 
 std::atomic<int> readersRunning{0};
@@ -172,11 +173,12 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
   Shared& s = *shared;
   // Made at the first read: a reader that never reads needs none of them.
   std::unique_ptr<FileSystem::HeadReader> reader;
-  std::unique_ptr<char[]> window;
-  // The entries claimed at once, [first, end), their paths and what was found in them.
+  std::unique_ptr<char[]> windows;  // one for each entry of a claim
+  // The entries claimed at once, [first, end), their paths, their heads and what was found in them.
   std::size_t first = 0;
   std::size_t end = 0;
   std::vector<std::string> paths;
+  std::vector<HeadRead> heads;
   std::vector<HeadFindings> found;
   std::exception_ptr claimError;
 
@@ -217,6 +219,7 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
     try {
       claimError = nullptr;
       paths.resize(end - first);
+      heads.resize(end - first);
       found.resize(end - first);
       for (std::size_t i = first; i < end; ++i) paths[i - first] = s.list->SourcePath(i);
     } catch (...) {
@@ -228,43 +231,53 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
     const bool wakeAnother = s.nextToRead < s.count && s.readersWaitingForEntries > 0;
     lock.unlock();
     if (wakeAnother) s.entriesCame.notify_one();
-    for (std::size_t i = first; i < end; ++i) {
-      HeadFindings findings;
-      try {
-        if (claimError) std::rethrow_exception(claimError);
-        if (!reader) reader = s.files.NewHeadReader();
-        if (!window) window = std::make_unique<char[]>(kReadWindowBytes);
-        const auto started = std::chrono::steady_clock::now();
-        const std::optional<FileHead> head = ReadFileHead(
-            *reader, paths[i - first], window.get(), kReadWindowBytes, s.enough, s.withIdentity);
-        findings = FindingsOfHead(head, window.get(), s.findDate);
-        if (std::chrono::steady_clock::now() - started > kReadThatWaited) {
-          // Where the device makes reads wait (not a moment's hold-up of a busy machine: an eighth
-          // of the reads at least, and a few), twice the readers, at once.
-          const std::lock_guard<std::mutex> guard(s.mutex);
-          ++s.readsThatWaited;
-          if (s.readersLetIn < s.readers && s.readsThatWaited >= kReadersAtFirst &&
-              8 * s.readsThatWaited >= s.readsDone) {
-            s.readersLetIn = std::min(s.readers, 2 * s.readersLetIn);
-            s.letIn.notify_all();
-          }
+    if (claimError) {
+      // Without room for the claim's paths and findings, each entry's place tells it.
+      lock.lock();
+      for (std::size_t i = first; i < end; ++i) {
+        HeadFindings findings;
+        findings.error = claimError;
+        s.findings[i % places] = std::move(findings);
+        s.ready[i % places] = 1;
+      }
+      if (s.scanWaiting && first <= s.taken && s.taken < end) s.findingsCame.notify_one();
+      s.readsDone += end - first;
+      first = end;  // handed over
+      continue;
+    }
+    std::exception_ptr readError;
+    try {
+      if (!reader) reader = s.files.NewHeadReader();
+      if (!windows) windows = std::make_unique<char[]>(kEntriesPerClaim * kReadWindowBytes);
+      const auto started = std::chrono::steady_clock::now();
+      reader->ReadHeads(paths, windows.get(), kReadWindowBytes, s.enough, s.withIdentity, heads);
+      if (std::chrono::steady_clock::now() - started > kReadThatWaited * (end - first)) {
+        // The claim's reads waited on the device, as many as there are of them. Where the device
+        // makes reads wait (not a moment's hold-up of a busy machine: an eighth of the reads at
+        // least, and a few), twice the readers, at once.
+        const std::lock_guard<std::mutex> guard(s.mutex);
+        s.readsThatWaited += end - first;
+        if (s.readersLetIn < s.readers && s.readsThatWaited >= kReadersAtFirst &&
+            8 * s.readsThatWaited >= s.readsDone) {
+          s.readersLetIn = std::min(s.readers, 2 * s.readersLetIn);
+          s.letIn.notify_all();
         }
+      }
+    } catch (...) {
+      readError = std::current_exception();
+    }
+    for (std::size_t i = 0; i < end - first; ++i) {
+      HeadFindings& findings = found[i];
+      findings = HeadFindings{};
+      try {
+        if (readError) std::rethrow_exception(readError);
+        if (heads[i].error) std::rethrow_exception(heads[i].error);
+        findings = FindingsOfHead(heads[i].head, windows.get() + i * kReadWindowBytes, s.findDate);
       } catch (...) {
         findings = HeadFindings{};
         findings.error = std::current_exception();
       }
-      if (claimError) {
-        // Without room for the claim's paths and findings, each entry's place tells it.
-        lock.lock();
-        s.findings[i % places] = std::move(findings);
-        s.ready[i % places] = 1;
-        if (s.scanWaiting && i == s.taken) s.findingsCame.notify_one();
-        lock.unlock();
-      } else {
-        found[i - first] = std::move(findings);
-      }
     }
-    if (claimError) first = end;  // already handed over, one by one
     lock.lock();
   }
   --s.running;

@@ -1,5 +1,5 @@
 // Reads file heads ahead of the date-stamp scan's planning, and looks at each on the thread that
-// read it: reader threads, each with a window of its own, a bounded number of reads in flight. The
+// read it: reader threads, each with windows of its own, a bounded number of readers. The
 // look at a head is pure and per file, so a reader makes its findings at once and hands back only
 // them, small; the scan takes them in order, in runs, on the thread that runs it. A device answers
 // many requests at once far faster than one after another.

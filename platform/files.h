@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,34 @@ class FileHeadReader {
 
   struct State;
   std::unique_ptr<State> state_;
+};
+
+// Reads the heads of many files for one thread, handing the kernel the requests of many files in
+// one call (io_uring on Linux) where the host has a way to: opens, reads and closes go a batch at a
+// time, not a call each. It reads only what the page cache holds: a head the cache cannot give at
+// once, or not a regular file's where its kind is asked, is left for a FileHeadReader to read.
+class HeadBatchReader {
+ public:
+  // Nothing where the host has no such way, or it cannot be had now.
+  static std::unique_ptr<HeadBatchReader> Make(std::shared_ptr<OpenFolders> folders);
+  virtual ~HeadBatchReader() = default;
+
+  struct Head {
+    const std::string* path = nullptr;
+    char* buffer = nullptr;
+    // What came of it: read here (its bytes in the buffer, and with the identity asked for, its
+    // identity), or left for a FileHeadReader (nothing known of it).
+    bool read = false;
+    std::size_t bytes = 0;
+    FileIdentity identity;
+  };
+  // The end of the next request of a head, given the bytes in its buffer and the end of the last
+  // request (0 before the first); 0 once the head is read.
+  using NextRequest =
+      std::function<std::size_t(const char* buffer, std::size_t have, std::size_t asked)>;
+  // Opens and reads each head as FileHeadReader would, the requests those `next` gives; with
+  // `withIdentity`, as FileHeadReader::Open opens, else as OpenForBytes does.
+  virtual void Read(std::span<Head> heads, bool withIdentity, const NextRequest& next) = 0;
 };
 
 // Reads up to `size` bytes from the start of the file into `buffer`; the number read, or nothing

@@ -14,7 +14,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(TOKIVO_HAVE_IO_URING)
+#include <liburing.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -549,6 +554,274 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
   }
   return std::min(s.have, end);
 }
+
+#if defined(TOKIVO_HAVE_IO_URING)
+
+namespace {
+
+// The heads read together at most; the ring holds their opens with the closes of those before.
+constexpr std::size_t kHeadsAtOnce = 32;
+constexpr unsigned kRingEntries = 2 * kHeadsAtOnce;
+// What a close's completion carries, to tell it from a head's.
+constexpr uint64_t kCloseTag = ~uint64_t{0};
+
+class RingHeadBatchReader final : public HeadBatchReader {
+ public:
+  RingHeadBatchReader(std::shared_ptr<OpenFolders> folders, const io_uring& ring)
+      : folders_(std::move(folders)), ring_(ring) {}
+  ~RingHeadBatchReader() override {
+    if (closing_ > 0) Submit(0);
+    io_uring_queue_exit(&ring_);
+  }
+  RingHeadBatchReader(const RingHeadBatchReader&) = delete;
+  RingHeadBatchReader& operator=(const RingHeadBatchReader&) = delete;
+
+  void Read(std::span<Head> heads, bool withIdentity, const NextRequest& next) override {
+    for (std::size_t at = 0; at < heads.size(); at += kHeadsAtOnce) {
+      ReadTogether(heads.subspan(at, std::min(kHeadsAtOnce, heads.size() - at)), withIdentity,
+                   next);
+    }
+  }
+
+ private:
+  // One head as it is read.
+  struct Reading {
+    int fd = -1;
+    bool known = false;  // its kind and size are known: a regular file of `size` bytes
+    std::size_t size = 0;
+    bool ended = false;  // a read met the end of the file, or gave nothing
+    bool done = false;
+    bool left = false;      // for a FileHeadReader
+    std::size_t asked = 0;  // the end of the last request over
+    std::size_t end = 0;    // of the request at hand
+    std::size_t have = 0;
+    // Takes in `got` bytes of a read that asked for `wanted`. Of a file whose size is not known,
+    // a read that stopped short away from a page's end stopped at the end of the file (the page
+    // cache gives whole pages otherwise).
+    void Took(std::size_t wanted, int got) {
+      if (got <= 0) {
+        ended = true;
+        return;
+      }
+      have += static_cast<std::size_t>(got);
+      constexpr std::size_t kPageBytes = 4096;
+      if (!known && static_cast<std::size_t>(got) < wanted && have % kPageBytes != 0) ended = true;
+    }
+    // Whether the request at hand is over: its bytes are in, the file has ended, or a regular file
+    // has given the bytes its size promised.
+    bool RequestOver() const { return have >= end || ended || (known && have > 0 && have >= size); }
+  };
+
+  enum class Outcome {
+    kDone,
+    kNotHanded,  // the kernel took none of the requests
+    kLost,       // taken, but their completions could not be waited for
+  };
+
+  // Hands the kernel the requests made, the closes among them, and waits for every completion;
+  // each of a head's goes to `onResult(index, result)`. After a failure nothing more is asked of
+  // the ring.
+  template <typename OnResult>
+  Outcome Submit(unsigned forHeads, const OnResult& onResult) {
+    const unsigned expected = forHeads + closing_;
+    int handed = 0;
+    do {
+      handed = io_uring_submit_and_wait(&ring_, expected);
+    } while (handed == -EINTR);
+    if (handed < 0) {
+      broken_ = true;
+      return Outcome::kNotHanded;
+    }
+    closing_ = 0;
+    for (unsigned got = 0; got < expected; ++got) {
+      io_uring_cqe* completion = nullptr;
+      int waited = 0;
+      do {
+        waited = io_uring_wait_cqe(&ring_, &completion);
+      } while (waited == -EINTR || waited == -EAGAIN);
+      if (waited < 0) {
+        // Not met in practice (the completions never outnumber the ring's room): the reader is
+        // given up, the files of the requests left open.
+        broken_ = true;
+        return Outcome::kLost;
+      }
+      const uint64_t tag = io_uring_cqe_get_data64(completion);
+      const int result = completion->res;
+      io_uring_cqe_seen(&ring_, completion);
+      if (tag != kCloseTag) onResult(tag, result);
+    }
+    return Outcome::kDone;
+  }
+  Outcome Submit(unsigned forHeads) {
+    return Submit(forHeads, [](uint64_t, int) {});
+  }
+
+  // Opens the heads' files, by their names in their folders (as FileHeadReader opens them).
+  Outcome OpenAll(std::span<Head> heads, std::span<Reading> readings) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    held_.clear();  // the heads' folders, open until their files are
+    unsigned opens = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      const std::string& path = *heads[i].path;
+      int folderFd = AT_FDCWD;
+      const char* name = path.c_str();
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos && slash + 1 < path.size()) {
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        if (!folder_ || folder_->path != folder) {
+          folder_.reset();
+          folder_ =
+              folders_ ? folders_->Of(folder) : std::make_shared<OpenFolder>(std::string(folder));
+        }
+        if (held_.empty() || held_.back() != folder_) held_.push_back(folder_);
+        if (folder_->fd >= 0) {
+          folderFd = folder_->fd;
+          name = path.c_str() + slash + 1;
+        }
+      }
+      io_uring_sqe* request = io_uring_get_sqe(&ring_);
+      if (request == nullptr) continue;  // never: the ring has room for the opens and closes
+      io_uring_prep_openat(request, folderFd, name, kFlags, 0);
+      io_uring_sqe_set_data64(request, i);
+      ++opens;
+    }
+    const Outcome outcome = Submit(opens, [&](uint64_t i, int fd) { readings[i].fd = fd; });
+    held_.clear();
+    return outcome;
+  }
+
+  void ReadTogether(std::span<Head> heads, bool withIdentity, const NextRequest& next) {
+    for (Head& head : heads) head.read = false;
+    if (broken_ || !source_.CacheFirst()) return;  // the device's way: FileHeadReader's
+    std::array<Reading, kHeadsAtOnce> all;
+    const std::span<Reading> readings(all.data(), heads.size());
+    const Outcome opened = OpenAll(heads, readings);
+    if (opened != Outcome::kDone) {
+      if (opened == Outcome::kNotHanded) {
+        for (Reading& r : readings) {
+          if (r.fd >= 0) close(r.fd);
+        }
+      }
+      return;
+    }
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      Reading& r = readings[i];
+      // One that cannot open is left for a FileHeadReader, which says why.
+      r.left = r.fd < 0;
+      if (r.left || !withIdentity) continue;
+      struct stat status {};
+      if (fstat(r.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        r.left = true;
+        continue;
+      }
+      r.known = true;
+      r.size = static_cast<std::size_t>(status.st_size);
+      if (knownUntil_ == 0 || status.st_dev != knownDevice_ || CoarseNow() >= knownUntil_) {
+        knownIndexLasts_ = IndexLastsOnDevice(status.st_dev, r.fd, nullptr, &knownUntil_);
+        knownDevice_ = status.st_dev;
+      }
+      heads[i].identity = FullIdOf(status, knownIndexLasts_);
+    }
+    // The reads, round after round: each head's next request, or the rest of one the cache gave in
+    // part. A read that would wait for the device gives EAGAIN: that head is left.
+    bool missed = false;
+    Outcome outcome = Outcome::kDone;
+    for (;;) {
+      unsigned reads = 0;
+      for (std::size_t i = 0; i < heads.size(); ++i) {
+        Reading& r = readings[i];
+        if (r.left || r.done) continue;
+        while (!r.done && (r.end == 0 || r.RequestOver())) {
+          r.asked = r.end;
+          r.end = next(heads[i].buffer, r.have, r.asked);
+          r.done = r.end == 0;
+        }
+        if (r.done) continue;
+        io_uring_sqe* request = io_uring_get_sqe(&ring_);
+        if (request == nullptr) {  // never: a read for each head at most
+          r.left = true;
+          continue;
+        }
+        io_uring_prep_read(request, r.fd, heads[i].buffer + r.have,
+                           static_cast<unsigned>(r.end - r.have), r.have);
+        request->rw_flags = RWF_NOWAIT;
+        io_uring_sqe_set_data64(request, i);
+        ++reads;
+      }
+      if (reads == 0) break;
+      outcome = Submit(reads, [&](uint64_t i, int got) {
+        Reading& r = readings[i];
+        if (got < 0) {
+          // EAGAIN, or a file system that cannot read without waiting.
+          r.left = true;
+          missed = true;
+          return;
+        }
+        r.Took(r.end - r.have, got);
+      });
+      if (outcome != Outcome::kDone) break;
+    }
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      Reading& r = readings[i];
+      if (outcome == Outcome::kDone && r.done) {
+        heads[i].read = true;
+        heads[i].bytes = r.have;
+      }
+      if (r.fd < 0 || outcome == Outcome::kLost) continue;
+      io_uring_sqe* request = outcome == Outcome::kDone ? io_uring_get_sqe(&ring_) : nullptr;
+      if (request == nullptr) {
+        close(r.fd);
+        continue;
+      }
+      // Closed with the next batch's opens: one call for both.
+      io_uring_prep_close(request, r.fd);
+      io_uring_sqe_set_data64(request, kCloseTag);
+      ++closing_;
+    }
+    source_.Heard(!missed);
+  }
+
+  std::shared_ptr<OpenFolders> folders_;
+  std::shared_ptr<OpenFolder> folder_;  // of the last head
+  std::vector<std::shared_ptr<OpenFolder>> held_;
+  io_uring ring_;
+  unsigned closing_ = 0;  // closes made, handed to the kernel with the next requests
+  bool broken_ = false;
+  CacheOrDevice source_;  // whether the heads are asked of the page cache here at all
+  // The answer for the device of the last file, as FileHeadReader keeps it.
+  dev_t knownDevice_ = 0;
+  bool knownIndexLasts_ = true;
+  int64_t knownUntil_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HeadBatchReader> HeadBatchReader::Make(std::shared_ptr<OpenFolders> folders) {
+  io_uring ring{};
+  io_uring_params params{};
+  // Every request handed over even where one fails at once; the kernel's work on completions is
+  // done when the reader next asks for them.
+  params.flags = IORING_SETUP_SUBMIT_ALL | IORING_SETUP_COOP_TASKRUN;
+  if (io_uring_queue_init_params(kRingEntries, &ring, &params) != 0) {
+    // A kernel without those flags, without io_uring, or one that refuses it to this process.
+    params = io_uring_params{};
+    if (io_uring_queue_init_params(kRingEntries, &ring, &params) != 0) return nullptr;
+  }
+  try {
+    return std::make_unique<RingHeadBatchReader>(std::move(folders), ring);
+  } catch (...) {
+    io_uring_queue_exit(&ring);
+    throw;
+  }
+}
+
+#else
+
+std::unique_ptr<HeadBatchReader> HeadBatchReader::Make(std::shared_ptr<OpenFolders>) {
+  return nullptr;
+}
+
+#endif
 
 namespace {
 

@@ -282,6 +282,11 @@ bool ListFolder(const std::string& path,
 class OpenFolders {};
 std::shared_ptr<OpenFolders> NewOpenFolders() { return std::make_shared<OpenFolders>(); }
 
+// Windows reads a head a call at a time.
+std::unique_ptr<HeadBatchReader> HeadBatchReader::Make(std::shared_ptr<OpenFolders>) {
+  return nullptr;
+}
+
 struct FileHeadReader::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::size_t have = 0;  // bytes read of it so far

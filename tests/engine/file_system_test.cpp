@@ -1,8 +1,12 @@
 // How the engine reads a file's head on the host's file system: the first request, a request as far
-// as the dates reach where the first bytes tell, and the rest only when it is needed.
+// as the dates reach where the first bytes tell, and the rest only when it is needed; many heads
+// at once as one at a time.
 #include "engine/file_system.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@ namespace {
 
 using test_support::DatesLayout;
 using test_support::JpegWithLaidOutDates;
+using test_support::MakeFolders;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
@@ -105,6 +110,66 @@ TEST(FileSystem, ReadFileHeadReadsAsFarAsThePhotosDatesReach) {
     EXPECT_EQ(CompareDateStamps(LatestDateStamp(inRead, countInRead),
                                 LatestDateStamp(inWindow, countInWindow)),
               0);
+  }
+}
+
+// Many heads read together come as each comes alone: the same bytes, as far as the dates require,
+// and the same identity, or none where the file cannot be opened; whatever the file is, and in
+// whichever folder, with or without the identity, read first and read again.
+TEST(FileSystem, HeadsReadTogetherComeAsEachReadAlone) {
+  TempFolder temp;
+  MakeFolders(temp.Join("a"));
+  MakeFolders(temp.Join("b"));
+  const std::string dateTime = "2021:05:01 10:00:00", taken = "2021:05:01 09:00:00";
+  const std::size_t photoSize = 2 * kReadWindowBytes;
+  std::vector<std::string> paths;
+  const auto add = [&](const std::string& path, const std::string& bytes) {
+    WriteFile(path, bytes);
+    paths.push_back(path);
+  };
+  add(temp.Join("a/first page.jpg"), JpegWithLaidOutDates({}, dateTime, taken, taken, photoSize));
+  add(temp.Join("a/maker note.jpg"),
+      JpegWithLaidOutDates({.gapBeforeValues = 9000}, dateTime, taken, taken, photoSize));
+  add(temp.Join("b/preview.jpg"),
+      JpegWithLaidOutDates({.segmentBefore = 9000}, dateTime, taken, taken, photoSize));
+  add(temp.Join("b/two dates.jpg"),
+      JpegWithLaidOutDates({.gapBeforeValues = 9000}, dateTime, taken, "", photoSize));
+  add(temp.Join("a/past the window.jpg"),
+      JpegWithLaidOutDates({.gapBeforeValues = 40000}, dateTime, taken, taken, photoSize));
+  for (const std::size_t size : {0, 3, 4096, 5000}) {
+    add(temp.Join("b/" + std::to_string(size) + ".jpg"), std::string(size, 'x'));
+  }
+  paths.push_back(temp.Join("a/missing.jpg"));
+#ifndef _WIN32
+  paths.push_back(temp.Join("a/fifo.jpg"));
+  ASSERT_EQ(mkfifo(paths.back().c_str(), 0600), 0);
+#endif
+  paths.push_back(temp.Join("b/folder.jpg"));
+  MakeFolders(paths.back());
+  paths.push_back(temp.Join("a/first page.jpg"));  // once more, after the others
+
+  HostFileSystem files;
+  const std::unique_ptr<FileSystem::HeadReader> together = files.NewHeadReader();
+  const std::unique_ptr<FileSystem::HeadReader> alone = files.NewHeadReader();
+  std::vector<char> windows(paths.size() * kReadWindowBytes);
+  std::vector<char> window(kReadWindowBytes);
+  for (const bool withIdentity : {true, false, true}) {
+    SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
+    std::vector<HeadRead> heads(paths.size());
+    together->ReadHeads(paths, windows.data(), kReadWindowBytes, &ThreeStampsFound, withIdentity,
+                        heads);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      const std::optional<FileHead> expected = ReadFileHead(
+          *alone, paths[i], window.data(), window.size(), &ThreeStampsFound, withIdentity);
+      EXPECT_FALSE(heads[i].error);
+      ASSERT_EQ(heads[i].head.has_value(), expected.has_value());
+      if (!expected) continue;
+      EXPECT_EQ(heads[i].head->identity, expected->identity);
+      ASSERT_EQ(heads[i].head->bytes, expected->bytes);
+      EXPECT_EQ(std::string(windows.data() + i * kReadWindowBytes, expected->bytes),
+                std::string(window.data(), expected->bytes));
+    }
   }
 }
 

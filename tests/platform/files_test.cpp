@@ -224,6 +224,80 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
   }
 }
 
+// Heads read together: a batch reader reads what the page cache holds, as a head reader would, and
+// leaves for a head reader what it cannot read without waiting or what is not a regular file's.
+TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
+  if (!HeadBatchReader::Make(nullptr)) GTEST_SKIP() << "the kernel refuses such reads here";
+  TempFolder temp;
+  MakeFolders(temp.Join("a"));
+  MakeFolders(temp.Join("b"));
+  std::string photo(40000, '\0');
+  for (std::size_t i = 0; i < photo.size(); ++i) photo[i] = static_cast<char>('a' + i * 7 % 26);
+  WriteFile(temp.Join("a/1.jpg"), photo.substr(0, 5000));
+  WriteFile(temp.Join("a/2.jpg"), "two");
+  WriteFile(temp.Join("b/3.jpg"), "");
+  WriteFile(temp.Join("b/4.jpg"), photo);
+  WriteInPages(temp.Join("b/dropped.jpg"), photo);
+  const int fd = open(temp.Join("b/dropped.jpg").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fdatasync(fd), 0);
+  EXPECT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+  close(fd);
+  const bool dropped = !PageCached(temp.Join("b/dropped.jpg"), 0);
+  ASSERT_EQ(mkfifo(temp.Join("a/fifo.jpg").c_str(), 0600), 0);
+  MakeFolders(temp.Join("a/folder.jpg"));
+  // The first page, then the window where the first page came whole.
+  const HeadBatchReader::NextRequest next = [](const char*, std::size_t have, std::size_t asked) {
+    if (asked == 0) return std::size_t{4096};
+    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
+  };
+  enum Way { kRead, kLeft, kEither };
+  struct Row {
+    const char* name;
+    std::size_t bytes;  // where read
+    Way withIdentity;
+    Way forBytes;
+  };
+  const Way droppedWay = dropped ? kLeft : kEither;
+  const Row rows[] = {
+      {"a/1.jpg", 5000, kRead, kRead},
+      {"a/2.jpg", 3, kRead, kRead},
+      {"b/3.jpg", 0, kRead, kRead},
+      {"b/4.jpg", 32760, kRead, kRead},
+      {"a/missing.jpg", 0, kLeft, kLeft},
+      {"a/fifo.jpg", 0, kLeft, kEither},  // no writer: it ends at once, or is left
+      {"a/folder.jpg", 0, kLeft, kLeft},
+      {"b/dropped.jpg", 32760, droppedWay, droppedWay},
+  };
+  for (const bool withIdentity : {true, false}) {
+    SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
+    std::vector<std::string> paths;
+    std::vector<std::string> windows(std::size(rows), std::string(32760, '\0'));
+    std::vector<HeadBatchReader::Head> heads(std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) paths.push_back(temp.Join(rows[i].name));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      heads[i].path = &paths[i];
+      heads[i].buffer = windows[i].data();
+    }
+    const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
+    ASSERT_TRUE(reader);
+    reader->Read(heads, withIdentity, next);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      SCOPED_TRACE(rows[i].name);
+      const Way way = withIdentity ? rows[i].withIdentity : rows[i].forBytes;
+      if (way != kEither) {
+        ASSERT_EQ(heads[i].read, way == kRead);
+      }
+      if (!heads[i].read) continue;
+      EXPECT_EQ(heads[i].bytes, rows[i].bytes);
+      EXPECT_EQ(windows[i].substr(0, heads[i].bytes), ReadFile(paths[i]).substr(0, rows[i].bytes));
+      if (withIdentity) {
+        EXPECT_EQ(heads[i].identity.index, IdentityOf(paths[i])->index);
+      }
+    }
+  }
+}
+
 // A file opened for its bytes alone (its size not asked for) gives the bytes a file opened with
 // its identity gives, in the same two requests, whether it ends before, on or after a page's end
 // or the window's; a fifo and a folder give nothing, at once.
