@@ -248,7 +248,10 @@ void HeadReadAhead::ReadUntilDone(const std::shared_ptr<Shared>& shared, std::si
     std::exception_ptr readError;
     try {
       if (!reader) reader = s.files.NewHeadReader();
-      if (!windows) windows = std::make_unique<char[]>(kEntriesPerClaim * kReadWindowBytes);
+      if (!windows) {
+        // Not cleared: only the bytes read are looked at, and a page never read is never touched.
+        windows = std::make_unique_for_overwrite<char[]>(kEntriesPerClaim * kReadWindowBytes);
+      }
       const auto started = std::chrono::steady_clock::now();
       reader->ReadHeads(paths, windows.get(), kReadWindowBytes, s.enough, s.withIdentity, heads);
       if (std::chrono::steady_clock::now() - started > kReadThatWaited * (end - first)) {
