@@ -522,6 +522,8 @@ namespace {
 
 // The bytes read at a time from either end of a long journal when a batch begins.
 constexpr std::size_t kJournalEndBytes = 64 * 1024;
+// The stretches read back from the journal's end after the first.
+constexpr std::size_t kJournalStretchBytes = 256 * 1024;
 
 // The batch and number that a line says it holds, read without checking anything else of it;
 // nothing when it does not even say that.
@@ -596,32 +598,51 @@ JournalAtStart LookAtJournal(FileSystem& files, const std::string& path) {
     }
     start = end + 1;
   }
-  // From the end back, a longer stretch each time, until the last first record of a batch.
+  // From the end back, a stretch at a time, until the last first record of a batch. (A batch of
+  // 10,000 renames writes some 2 MB: stretches that grew fourfold read up to twice that, and
+  // copying each whole to join it to the line it cut took a twentieth of such a batch's CPU.)
   const uint64_t size = head->fileSize;
   uint64_t readFrom = size;
   std::string carried;  // the start of the stretch read before: its first line, maybe cut
+  std::string joined;   // that line, whole
   bool found = false;
-  for (std::size_t stretch = kJournalEndBytes; readFrom > 0 && !found; stretch *= 4) {
+  const auto onRecord = [&](const JournalRecord& record) {
+    seen.newest = std::max(seen.newest, record.key.batch);
+    return record.key.seq == 1;
+  };
+  // A record of a batch no newer than one seen, and not a batch's first, changes nothing.
+  const auto mayMatter = [&](const RecordKey& key) {
+    return key.batch > seen.newest || key.seq == 1;
+  };
+  for (std::size_t stretch = kJournalEndBytes; readFrom > 0 && !found;
+       stretch = kJournalStretchBytes) {
     const uint64_t from = readFrom > stretch ? readFrom - stretch : 0;
     const std::optional<FilePart> part =
         files.ReadFilePart(path, from, static_cast<std::size_t>(readFrom - from));
     if (!part || part->bytes.size() != readFrom - from) break;
-    std::string text = part->bytes + carried;
-    const std::size_t firstLineEnd = from == 0 ? std::string::npos : text.find('\n');
-    if (firstLineEnd != std::string::npos) {
-      carried = text.substr(0, firstLineEnd + 1);  // completed by the stretch before it
-      text.erase(0, firstLineEnd + 1);
+    std::string_view text = part->bytes;
+    // The line the stretch before cut, joined to its start at the end of this one.
+    const std::size_t lastLineEnd = text.rfind('\n');
+    if (lastLineEnd == std::string_view::npos && from != 0) {
+      carried.insert(0, text);  // all of it one line, begun further back
+      readFrom = from;
+      continue;
+    }
+    const std::size_t cutFrom = lastLineEnd == std::string_view::npos ? 0 : lastLineEnd + 1;
+    if (!carried.empty()) {
+      joined.assign(text.substr(cutFrom));
+      joined += carried;
+      found = RecordsFromTheEnd(joined, onRecord, mayMatter);
+    }
+    text = text.substr(0, cutFrom);
+    const std::size_t firstLineEnd = from == 0 ? std::string_view::npos : text.find('\n');
+    if (firstLineEnd != std::string_view::npos) {
+      carried.assign(text.substr(0, firstLineEnd + 1));  // completed by the stretch before it
+      text.remove_prefix(firstLineEnd + 1);
     } else {
       carried.clear();
     }
-    found = RecordsFromTheEnd(
-        text,
-        [&](const JournalRecord& record) {
-          seen.newest = std::max(seen.newest, record.key.batch);
-          return record.key.seq == 1;
-        },
-        // A record of a batch no newer than one seen, and not a batch's first, changes nothing.
-        [&](const RecordKey& key) { return key.batch > seen.newest || key.seq == 1; });
+    found = found || RecordsFromTheEnd(text, onRecord, mayMatter);
     readFrom = from;
   }
   seen.dropDue = !found || !oldest || seen.newest < *oldest ||

@@ -265,6 +265,7 @@ TEST(JournalWriterTest, NumbersOnFromTheNewestWhateverStandsAtTheJournalsEnds) {
       {"a broken record at the end", "", broken},
       {"a batch's later record without its first", "", secondOfNine},
       {"a later batch's first record that fails its check", "", tampered},
+      {"a line at the end longer than any stretch read back", "", std::string(600000, 'x') + "\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
