@@ -74,8 +74,11 @@ class FileHeadReader {
 
 // Reads the heads of many files for one thread, handing the kernel the requests of many files in
 // one call (io_uring on Linux) where the host has a way to: opens, reads and closes go a batch at a
-// time, not a call each. It reads only what the page cache holds: a head the cache cannot give at
-// once, or not a regular file's where its kind is asked, is left for a FileHeadReader to read.
+// time, not a call each. It asks the page cache first, as FileHeadReader does: a head the cache
+// cannot give at once is left for a FileHeadReader to read, and after claims that missed the cache
+// the heads are read as from the device, regular files only, advised to be read at random, many
+// at once. A head that cannot be opened, or is not a regular file's where its kind is asked, is
+// left too.
 class HeadBatchReader {
  public:
   // Nothing where the host has no such way, or it cannot be had now.

@@ -562,15 +562,16 @@ namespace {
 // The heads read together at most; the ring holds their opens with the closes of those before.
 constexpr std::size_t kHeadsAtOnce = 32;
 constexpr unsigned kRingEntries = 2 * kHeadsAtOnce;
-// What a close's completion carries, to tell it from a head's.
+// What the completions of a close and of an advice carry, to tell them from a head's read.
 constexpr uint64_t kCloseTag = ~uint64_t{0};
+constexpr uint64_t kAdviceTag = kCloseTag - 1;
 
 class RingHeadBatchReader final : public HeadBatchReader {
  public:
   RingHeadBatchReader(std::shared_ptr<OpenFolders> folders, const io_uring& ring)
       : folders_(std::move(folders)), ring_(ring) {}
   ~RingHeadBatchReader() override {
-    if (closing_ > 0) Submit(0);
+    if (!broken_ && closing_ > 0) Submit(0);
     io_uring_queue_exit(&ring_);
   }
   RingHeadBatchReader(const RingHeadBatchReader&) = delete;
@@ -648,7 +649,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       const uint64_t tag = io_uring_cqe_get_data64(completion);
       const int result = completion->res;
       io_uring_cqe_seen(&ring_, completion);
-      if (tag != kCloseTag) onResult(tag, result);
+      if (tag != kCloseTag && tag != kAdviceTag) onResult(tag, result);
     }
     return Outcome::kDone;
   }
@@ -659,12 +660,13 @@ class RingHeadBatchReader final : public HeadBatchReader {
   // Opens the heads' files, by their names in their folders (as FileHeadReader opens them).
   Outcome OpenAll(std::span<Head> heads, std::span<Reading> readings) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Where each opens, found before any request is made: what throws here leaves the ring as it
+    // was.
+    std::array<std::pair<int, const char*>, kHeadsAtOnce> where;
     held_.clear();  // the heads' folders, open until their files are
-    unsigned opens = 0;
     for (std::size_t i = 0; i < heads.size(); ++i) {
       const std::string& path = *heads[i].path;
-      int folderFd = AT_FDCWD;
-      const char* name = path.c_str();
+      where[i] = {AT_FDCWD, path.c_str()};
       const std::size_t slash = path.rfind('/');
       if (slash != std::string::npos && slash + 1 < path.size()) {
         const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
@@ -674,14 +676,14 @@ class RingHeadBatchReader final : public HeadBatchReader {
               folders_ ? folders_->Of(folder) : std::make_shared<OpenFolder>(std::string(folder));
         }
         if (held_.empty() || held_.back() != folder_) held_.push_back(folder_);
-        if (folder_->fd >= 0) {
-          folderFd = folder_->fd;
-          name = path.c_str() + slash + 1;
-        }
+        if (folder_->fd >= 0) where[i] = {folder_->fd, path.c_str() + slash + 1};
       }
+    }
+    unsigned opens = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
       io_uring_sqe* request = io_uring_get_sqe(&ring_);
       if (request == nullptr) continue;  // never: the ring has room for the opens and closes
-      io_uring_prep_openat(request, folderFd, name, kFlags, 0);
+      io_uring_prep_openat(request, where[i].first, where[i].second, kFlags, 0);
       io_uring_sqe_set_data64(request, i);
       ++opens;
     }
@@ -692,7 +694,12 @@ class RingHeadBatchReader final : public HeadBatchReader {
 
   void ReadTogether(std::span<Head> heads, bool withIdentity, const NextRequest& next) {
     for (Head& head : heads) head.read = false;
-    if (broken_ || !source_.CacheFirst()) return;  // the device's way: FileHeadReader's
+    if (broken_) return;
+    // From the page cache alone, or (after claims that missed it) as from the device: then every
+    // file's kind is asked first (a read that may wait must not meet a fifo or a terminal), and
+    // the kernel is told to read only the bytes asked for, as FileHeadReader tells it.
+    const bool cacheFirst = source_.CacheFirst();
+    const bool advise = !cacheFirst || source_.fromDevice();
     std::array<Reading, kHeadsAtOnce> all;
     const std::span<Reading> readings(all.data(), heads.size());
     const Outcome opened = OpenAll(heads, readings);
@@ -708,7 +715,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       Reading& r = readings[i];
       // One that cannot open is left for a FileHeadReader, which says why.
       r.left = r.fd < 0;
-      if (r.left || !withIdentity) continue;
+      if (r.left || (!withIdentity && cacheFirst)) continue;
       struct stat status {};
       if (fstat(r.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         r.left = true;
@@ -716,6 +723,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       }
       r.known = true;
       r.size = static_cast<std::size_t>(status.st_size);
+      if (!withIdentity) continue;
       if (knownUntil_ == 0 || status.st_dev != knownDevice_ || CoarseNow() >= knownUntil_) {
         knownIndexLasts_ = IndexLastsOnDevice(status.st_dev, r.fd, nullptr, &knownUntil_);
         knownDevice_ = status.st_dev;
@@ -723,38 +731,55 @@ class RingHeadBatchReader final : public HeadBatchReader {
       heads[i].identity = FullIdOf(status, knownIndexLasts_);
     }
     // The reads, round after round: each head's next request, or the rest of one the cache gave in
-    // part. A read that would wait for the device gives EAGAIN: that head is left.
+    // part. From the cache alone, a read that would wait for the device gives EAGAIN: that head is
+    // left.
     bool missed = false;
     Outcome outcome = Outcome::kDone;
     for (;;) {
-      unsigned reads = 0;
+      unsigned requests = 0;
       for (std::size_t i = 0; i < heads.size(); ++i) {
         Reading& r = readings[i];
         if (r.left || r.done) continue;
-        while (!r.done && (r.end == 0 || r.RequestOver())) {
+        const bool first = r.end == 0;
+        while (!r.done && !r.left && (r.end == 0 || r.RequestOver())) {
           r.asked = r.end;
-          r.end = next(heads[i].buffer, r.have, r.asked);
-          r.done = r.end == 0;
+          try {
+            r.end = next(heads[i].buffer, r.have, r.asked);
+          } catch (...) {
+            r.left = true;  // read one file at a time, where it throws again to the caller
+          }
+          r.done = !r.left && r.end == 0;
         }
-        if (r.done) continue;
+        if (r.done || r.left) continue;
+        // A file no longer than its first request comes whole in one: nothing to advise.
+        if (first && advise && (!r.known || r.size > r.end)) {
+          io_uring_sqe* advice = io_uring_get_sqe(&ring_);
+          if (advice != nullptr) {  // never null: an advice and a read for each head at most
+            io_uring_prep_fadvise(advice, r.fd, 0, 0, POSIX_FADV_RANDOM);
+            io_uring_sqe_set_data64(advice, kAdviceTag);
+            advice->flags |= IOSQE_IO_LINK;  // before the read
+            ++requests;
+          }
+        }
         io_uring_sqe* request = io_uring_get_sqe(&ring_);
-        if (request == nullptr) {  // never: a read for each head at most
+        if (request == nullptr) {  // never, as above
           r.left = true;
           continue;
         }
         io_uring_prep_read(request, r.fd, heads[i].buffer + r.have,
                            static_cast<unsigned>(r.end - r.have), r.have);
-        request->rw_flags = RWF_NOWAIT;
+        if (cacheFirst) request->rw_flags = RWF_NOWAIT;
         io_uring_sqe_set_data64(request, i);
-        ++reads;
+        ++requests;
       }
-      if (reads == 0) break;
-      outcome = Submit(reads, [&](uint64_t i, int got) {
+      if (requests == 0) break;
+      outcome = Submit(requests, [&](uint64_t i, int got) {
         Reading& r = readings[i];
         if (got < 0) {
-          // EAGAIN, or a file system that cannot read without waiting.
+          // From the cache alone: EAGAIN, or a file system that cannot read without waiting.
+          // Otherwise a read that failed: read again one file at a time, it fails there too.
           r.left = true;
-          missed = true;
+          missed = missed || cacheFirst;
           return;
         }
         r.Took(r.end - r.have, got);
@@ -778,7 +803,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       io_uring_sqe_set_data64(request, kCloseTag);
       ++closing_;
     }
-    source_.Heard(!missed);
+    if (cacheFirst) source_.Heard(!missed);
   }
 
   std::shared_ptr<OpenFolders> folders_;

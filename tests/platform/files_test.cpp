@@ -298,6 +298,69 @@ TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
   }
 }
 
+// After claims that missed the page cache, a batch reader reads its files as from the device, many
+// at once: whole and the same, the kernel told to read only the bytes asked for; what is not a
+// regular file is still left.
+TEST(Files, ABatchReaderThatMissesThePageCacheReadsAsFromTheDevice) {
+  if (!HeadBatchReader::Make(nullptr)) GTEST_SKIP() << "the kernel refuses such reads here";
+  TempFolder temp;
+  std::string photo(60000, '\0');
+  for (std::size_t i = 0; i < photo.size(); ++i) photo[i] = static_cast<char>('a' + i * 7 % 26);
+  const auto cold = [&](const std::string& name) {
+    const std::string path = temp.Join(name);
+    WriteInPages(path, photo);
+    const int fd = open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(fdatasync(fd), 0);
+    EXPECT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    close(fd);
+    return path;
+  };
+  std::vector<std::string> paths = {cold("1.jpg"), cold("2.jpg"), cold("3.jpg"), cold("4.jpg")};
+  if (PageCached(paths[0], 0)) {
+    GTEST_SKIP() << "this file system keeps its pages in memory: no read waits for a device";
+  }
+  WriteFile(temp.Join("small.jpg"), "two");
+  paths.push_back(temp.Join("small.jpg"));
+  ASSERT_EQ(mkfifo(temp.Join("fifo.jpg").c_str(), 0600), 0);
+  paths.push_back(temp.Join("fifo.jpg"));
+  MakeFolders(temp.Join("folder.jpg"));
+  paths.push_back(temp.Join("folder.jpg"));
+  const HeadBatchReader::NextRequest next = [](const char*, std::size_t have, std::size_t asked) {
+    if (asked == 0) return std::size_t{4096};
+    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
+  };
+  const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
+  std::vector<std::string> windows(paths.size(), std::string(32760, '\0'));
+  std::vector<HeadBatchReader::Head> heads(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    heads[i].path = &paths[i];
+    heads[i].buffer = windows[i].data();
+  }
+  // Two claims of a file each that the cache does not hold: left.
+  for (std::size_t i = 0; i < 2; ++i) {
+    reader->Read(std::span(heads).subspan(i, 1), false, next);
+    EXPECT_FALSE(heads[i].read) << paths[i];
+  }
+  for (const bool withIdentity : {false, true}) {
+    SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
+    const std::size_t cold = withIdentity ? 3 : 2;
+    std::vector<HeadBatchReader::Head> claim = {heads[cold], heads[4], heads[5], heads[6]};
+    reader->Read(claim, withIdentity, next);
+    ASSERT_TRUE(claim[0].read);
+    EXPECT_EQ(claim[0].bytes, 32760u);
+    EXPECT_EQ(windows[cold], photo.substr(0, 32760));
+    EXPECT_FALSE(PageCached(paths[cold], 40960)) << "read ahead of the requests";
+    if (withIdentity) {
+      EXPECT_EQ(claim[0].identity.index, IdentityOf(paths[cold])->index);
+    }
+    ASSERT_TRUE(claim[1].read);
+    EXPECT_EQ(windows[4].substr(0, claim[1].bytes), "two");
+    EXPECT_FALSE(claim[2].read);  // the fifo
+    EXPECT_FALSE(claim[3].read);  // the folder
+  }
+}
+
 // A file opened for its bytes alone (its size not asked for) gives the bytes a file opened with
 // its identity gives, in the same two requests, whether it ends before, on or after a page's end
 // or the window's; a fifo and a folder give nothing, at once.
