@@ -28,7 +28,8 @@ namespace tokivo {
 // a virtual disk, the page cache dropped before each run, median of five): tokivo-cli took 827 ms
 // with 2 in flight, 508 with 4, 370 with 8, 298 with 16, 262 with 32 and 249 with 64; on a warm
 // cache the number made no difference (118-119 ms for 16, 32 and 64). 32 takes nearly all of the
-// gain for 32 windows of 32760 bytes, 1 MiB.
+// gain for 32 windows of 32760 bytes, 1 MiB. That is the most readers there are; a reader whose
+// file system takes the requests of many files in one call has those of its whole claim in flight.
 inline constexpr std::size_t kReadsInFlight = 32;
 // Readers that read from the start; the others begin once reads are seen to wait on the device
 // (an eighth of them at least: twice the readers each time). On a warm cache a read waits for
@@ -37,7 +38,8 @@ inline constexpr std::size_t kReadsInFlight = 32;
 // 258 ms), 78-82 with 32 (CPU 315-408), while a cold one wants all 32 (253-288 ms, against 350-470
 // with 8).
 inline constexpr std::size_t kReadersAtFirst = 8;
-// A read that took longer than this waited on the device (a page-cache hit takes microseconds).
+// A read that took longer than this waited on the device (a page-cache hit takes microseconds); a
+// claim's reads, read together, waited where they took this long each.
 inline constexpr std::chrono::microseconds kReadThatWaited{300};
 
 // Findings held for the scan at most: readers run this far ahead of it, and no further.
