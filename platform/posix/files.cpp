@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/vfs.h>
@@ -711,6 +712,24 @@ class RingHeadBatchReader final : public HeadBatchReader {
       }
       return;
     }
+    if (std::any_of(readings.begin(), readings.end(),
+                    [](const Reading& r) { return r.fd == -EMFILE || r.fd == -ENFILE; })) {
+      // Too few descriptors to hold a claim's files open at once: they are closed at once, and
+      // this reader reads one file at a time from now on, with one open, as it did before.
+      for (Reading& r : readings) {
+        io_uring_sqe* request = r.fd >= 0 ? io_uring_get_sqe(&ring_) : nullptr;
+        if (request == nullptr) {
+          if (r.fd >= 0) close(r.fd);
+          continue;
+        }
+        io_uring_prep_close(request, r.fd);
+        io_uring_sqe_set_data64(request, kCloseTag);
+        ++closing_;
+      }
+      Submit(0);
+      broken_ = true;
+      return;
+    }
     for (std::size_t i = 0; i < heads.size(); ++i) {
       Reading& r = readings[i];
       // One that cannot open is left for a FileHeadReader, which says why.
@@ -811,7 +830,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
   std::vector<std::shared_ptr<OpenFolder>> held_;
   io_uring ring_;
   unsigned closing_ = 0;  // closes made, handed to the kernel with the next requests
-  bool broken_ = false;
+  bool broken_ = false;   // the ring is not asked any more: it failed, or descriptors ran short
   CacheOrDevice source_;  // whether the heads are asked of the page cache here at all
   // The answer for the device of the last file, as FileHeadReader keeps it.
   dev_t knownDevice_ = 0;
@@ -822,6 +841,14 @@ class RingHeadBatchReader final : public HeadBatchReader {
 }  // namespace
 
 std::unique_ptr<HeadBatchReader> HeadBatchReader::Make(std::shared_ptr<OpenFolders> folders) {
+  // Each reader holds the files of a claim open at once, and one more of its own: 32 readers, 288
+  // descriptors. A process allowed fewer than this reads one file at a time, as it did before.
+  constexpr rlim_t kDescriptorsForTheRing = 512;
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY &&
+      descriptors.rlim_cur < kDescriptorsForTheRing) {
+    return nullptr;
+  }
   io_uring ring{};
   io_uring_params params{};
   // Every request handed over even where one fails at once; the kernel's work on completions is

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -358,6 +359,52 @@ TEST(Files, ABatchReaderThatMissesThePageCacheReadsAsFromTheDevice) {
     EXPECT_EQ(windows[4].substr(0, claim[1].bytes), "two");
     EXPECT_FALSE(claim[2].read);  // the fifo
     EXPECT_FALSE(claim[3].read);  // the folder
+  }
+}
+
+// A process allowed few descriptors reads its heads one file at a time: no batch reader is made
+// for it, and one made before its descriptors ran short leaves a claim it cannot open whole, where
+// a head reader, one file open at a time, still reads every head.
+TEST(Files, ABatchReaderIsNotUsedWhereDescriptorsRunShort) {
+  const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
+  if (!reader) GTEST_SKIP() << "the kernel refuses such reads here";
+  TempFolder temp;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 8; ++i) {
+    paths.push_back(temp.Join(std::to_string(i) + ".jpg"));
+    WriteFile(paths.back(), "photo " + std::to_string(i));
+  }
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  // Room for four files more than are open now.
+  int open = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++open;
+  }
+  rlimit few = before;
+  few.rlim_cur = static_cast<rlim_t>(open + 4);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{before};
+  EXPECT_FALSE(HeadBatchReader::Make(nullptr));
+  std::vector<std::string> windows(paths.size(), std::string(64, '\0'));
+  std::vector<HeadBatchReader::Head> heads(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    heads[i].path = &paths[i];
+    heads[i].buffer = windows[i].data();
+  }
+  const HeadBatchReader::NextRequest next = [](const char*, std::size_t, std::size_t asked) {
+    return asked == 0 ? std::size_t{64} : std::size_t{0};
+  };
+  reader->Read(heads, true, next);
+  for (const HeadBatchReader::Head& head : heads) EXPECT_FALSE(head.read) << *head.path;
+  FileHeadReader alone;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_TRUE(alone.Open(paths[i])) << paths[i];
+    EXPECT_EQ(alone.ReadUpTo(windows[i].data(), 64), ReadFile(paths[i]).size());
   }
 }
 
