@@ -625,7 +625,8 @@ class RingHeadBatchReader final : public HeadBatchReader {
   // the ring.
   template <typename OnResult>
   Outcome Submit(unsigned forHeads, const OnResult& onResult) {
-    const unsigned expected = forHeads + closing_;
+    unsigned expected = forHeads + closing_;
+    const unsigned made = io_uring_sq_ready(&ring_);
     int handed = 0;
     do {
       handed = io_uring_submit_and_wait(&ring_, expected);
@@ -635,6 +636,13 @@ class RingHeadBatchReader final : public HeadBatchReader {
       return Outcome::kNotHanded;
     }
     closing_ = 0;
+    if (static_cast<unsigned>(handed) < made) {
+      // A kernel that stops at a request it refuses (one without IORING_SETUP_SUBMIT_ALL) took
+      // only those before it, the refused one included, and did not wait: each of them completes,
+      // the rest never will.
+      expected = static_cast<unsigned>(handed);
+      broken_ = true;
+    }
     for (unsigned got = 0; got < expected; ++got) {
       io_uring_cqe* completion = nullptr;
       int waited = 0;
@@ -652,7 +660,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       io_uring_cqe_seen(&ring_, completion);
       if (tag != kCloseTag && tag != kAdviceTag) onResult(tag, result);
     }
-    return Outcome::kDone;
+    return broken_ ? Outcome::kLost : Outcome::kDone;
   }
   Outcome Submit(unsigned forHeads) {
     return Submit(forHeads, [](uint64_t, int) {});
