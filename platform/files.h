@@ -81,7 +81,8 @@ class FileHeadReader {
 // left too.
 class HeadBatchReader {
  public:
-  // Nothing where the host has no such way, or it cannot be had now.
+  // Nothing where the host has no such way, it cannot be had now, or the process may hold too few
+  // files open for readers that each hold a claim's files open at once.
   static std::unique_ptr<HeadBatchReader> Make(std::shared_ptr<OpenFolders> folders);
   virtual ~HeadBatchReader() = default;
 
