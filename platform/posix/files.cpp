@@ -593,9 +593,12 @@ class RingHeadBatchReader final : public HeadBatchReader {
     std::size_t size = 0;
     bool ended = false;  // a read met the end of the file, or gave nothing
     bool done = false;
-    bool left = false;      // for a FileHeadReader
-    std::size_t asked = 0;  // the end of the last request over
-    std::size_t end = 0;    // of the request at hand
+    bool left = false;        // for a FileHeadReader
+    bool missed = false;      // its read from the cache alone would have waited for the device
+    bool fromDevice = false;  // so its reads wait for the device now
+    bool advised = false;     // the kernel is told to read only the bytes asked for
+    std::size_t asked = 0;    // the end of the last request over
+    std::size_t end = 0;      // of the request at hand
     std::size_t have = 0;
     // Takes in `got` bytes of a read that asked for `wanted`. Of a file whose size is not known,
     // a read that stopped short away from a page's end stopped at the end of the file (the page
@@ -758,8 +761,8 @@ class RingHeadBatchReader final : public HeadBatchReader {
       heads[i].identity = FullIdOf(status, knownIndexLasts_);
     }
     // The reads, round after round: each head's next request, or the rest of one the cache gave in
-    // part. From the cache alone, a read that would wait for the device gives EAGAIN: that head is
-    // left.
+    // part. From the cache alone, a read that would wait for the device gives EAGAIN: that head's
+    // file is then read from the device in the next round, once it is known to be a regular file.
     bool missed = false;
     Outcome outcome = Outcome::kDone;
     for (;;) {
@@ -767,7 +770,6 @@ class RingHeadBatchReader final : public HeadBatchReader {
       for (std::size_t i = 0; i < heads.size(); ++i) {
         Reading& r = readings[i];
         if (r.left || r.done) continue;
-        const bool first = r.end == 0;
         while (!r.done && !r.left && (r.end == 0 || r.RequestOver())) {
           r.asked = r.end;
           try {
@@ -778,8 +780,9 @@ class RingHeadBatchReader final : public HeadBatchReader {
           r.done = !r.left && r.end == 0;
         }
         if (r.done || r.left) continue;
-        // A file no longer than its first request comes whole in one: nothing to advise.
-        if (first && advise && (!r.known || r.size > r.end)) {
+        // A file no longer than the request comes whole in one: nothing to advise.
+        if (!r.advised && (advise || r.fromDevice) && (!r.known || r.size > r.end)) {
+          r.advised = true;
           io_uring_sqe* advice = io_uring_get_sqe(&ring_);
           if (advice != nullptr) {  // never null: an advice and a read for each head at most
             io_uring_prep_fadvise(advice, r.fd, 0, 0, POSIX_FADV_RANDOM);
@@ -795,23 +798,40 @@ class RingHeadBatchReader final : public HeadBatchReader {
         }
         io_uring_prep_read(request, r.fd, heads[i].buffer + r.have,
                            static_cast<unsigned>(r.end - r.have), r.have);
-        if (cacheFirst) request->rw_flags = RWF_NOWAIT;
+        if (cacheFirst && !r.fromDevice) request->rw_flags = RWF_NOWAIT;
         io_uring_sqe_set_data64(request, i);
         ++requests;
       }
       if (requests == 0) break;
       outcome = Submit(requests, [&](uint64_t i, int got) {
         Reading& r = readings[i];
-        if (got < 0) {
-          // From the cache alone: EAGAIN, or a file system that cannot read without waiting.
-          // Otherwise a read that failed: read again one file at a time, it fails there too.
+        const bool askedCache = cacheFirst && !r.fromDevice;
+        missed = missed || (askedCache && got < 0);
+        if (askedCache && got == -EAGAIN) {
+          r.missed = true;
+        } else if (got < 0) {
+          // A file system that cannot read without waiting, or a read that failed: read again one
+          // file at a time (where a failing read fails again).
           r.left = true;
-          missed = missed || cacheFirst;
-          return;
+        } else {
+          r.Took(r.end - r.have, got);
         }
-        r.Took(r.end - r.have, got);
       });
       if (outcome != Outcome::kDone) break;
+      for (Reading& r : readings) {
+        if (!r.missed) continue;
+        r.missed = false;
+        struct stat status {};
+        if (!r.known && (fstat(r.fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+          r.left = true;  // a fifo or a terminal that had nothing to give: read one at a time
+          continue;
+        }
+        if (!r.known) {
+          r.known = true;
+          r.size = static_cast<std::size_t>(status.st_size);
+        }
+        r.fromDevice = true;
+      }
     }
     for (std::size_t i = 0; i < heads.size(); ++i) {
       Reading& r = readings[i];

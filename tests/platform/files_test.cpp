@@ -225,9 +225,10 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
   }
 }
 
-// Heads read together: a batch reader reads what the page cache holds, as a head reader would, and
-// leaves for a head reader what it cannot read without waiting or what is not a regular file's.
-TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
+// Heads read together: a batch reader reads a regular file's head as a head reader would, from the
+// page cache or, where its pages are not there, from the device; it leaves for a head reader what
+// cannot be opened or is not a regular file's.
+TEST(Files, ABatchReaderReadsRegularFilesFromTheCacheOrTheDeviceAndLeavesTheRest) {
   if (!HeadBatchReader::Make(nullptr)) GTEST_SKIP() << "the kernel refuses such reads here";
   TempFolder temp;
   MakeFolders(temp.Join("a"));
@@ -244,8 +245,11 @@ TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
   EXPECT_EQ(fdatasync(fd), 0);
   EXPECT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
   close(fd);
-  const bool dropped = !PageCached(temp.Join("b/dropped.jpg"), 0);
   ASSERT_EQ(mkfifo(temp.Join("a/fifo.jpg").c_str(), 0600), 0);
+  // A fifo whose writer has written nothing: a read that may wait would wait for ever.
+  ASSERT_EQ(mkfifo(temp.Join("a/held fifo.jpg").c_str(), 0600), 0);
+  const int writer = open(temp.Join("a/held fifo.jpg").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
   MakeFolders(temp.Join("a/folder.jpg"));
   // The first page, then the window where the first page came whole.
   const HeadBatchReader::NextRequest next = [](const char*, std::size_t have, std::size_t asked) {
@@ -259,7 +263,6 @@ TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
     Way withIdentity;
     Way forBytes;
   };
-  const Way droppedWay = dropped ? kLeft : kEither;
   const Row rows[] = {
       {"a/1.jpg", 5000, kRead, kRead},
       {"a/2.jpg", 3, kRead, kRead},
@@ -267,8 +270,9 @@ TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
       {"b/4.jpg", 32760, kRead, kRead},
       {"a/missing.jpg", 0, kLeft, kLeft},
       {"a/fifo.jpg", 0, kLeft, kEither},  // no writer: it ends at once, or is left
+      {"a/held fifo.jpg", 0, kLeft, kLeft},
       {"a/folder.jpg", 0, kLeft, kLeft},
-      {"b/dropped.jpg", 32760, droppedWay, droppedWay},
+      {"b/dropped.jpg", 32760, kRead, kRead},  // from the device (or the cache, where it kept it)
   };
   for (const bool withIdentity : {true, false}) {
     SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
@@ -297,6 +301,7 @@ TEST(Files, ABatchReaderReadsWhatThePageCacheHoldsAndLeavesTheRest) {
       }
     }
   }
+  close(writer);
 }
 
 // After claims that missed the page cache, a batch reader reads its files as from the device, many
@@ -338,10 +343,13 @@ TEST(Files, ABatchReaderThatMissesThePageCacheReadsAsFromTheDevice) {
     heads[i].path = &paths[i];
     heads[i].buffer = windows[i].data();
   }
-  // Two claims of a file each that the cache does not hold: left.
+  // Two claims of a file each that the cache does not hold: read from the device once the cache
+  // has said so.
   for (std::size_t i = 0; i < 2; ++i) {
     reader->Read(std::span(heads).subspan(i, 1), false, next);
-    EXPECT_FALSE(heads[i].read) << paths[i];
+    ASSERT_TRUE(heads[i].read) << paths[i];
+    EXPECT_EQ(heads[i].bytes, 32760u);
+    EXPECT_EQ(windows[i], photo.substr(0, 32760));
   }
   for (const bool withIdentity : {false, true}) {
     SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
