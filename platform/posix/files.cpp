@@ -418,6 +418,50 @@ class OpenFolders {
 
 std::shared_ptr<OpenFolders> NewOpenFolders() { return std::make_shared<OpenFolders>(); }
 
+namespace {
+
+// Where a head reader opens a file: by its name in its folder, so that the kernel looks up one
+// name and not the whole path; `folder` holds the folder of the last file and becomes this one's.
+// The whole path where it names no folder, or its folder cannot be opened.
+struct OpenPlace {
+  int folder = AT_FDCWD;
+  const char* name = nullptr;
+};
+OpenPlace PlaceToOpen(const std::string& path, const std::shared_ptr<OpenFolders>& folders,
+                      std::shared_ptr<OpenFolder>& folder) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size()) return {AT_FDCWD, path.c_str()};
+  const std::string_view folderPath(path.data(), slash == 0 ? 1 : slash);
+  if (!folder || folder->path != folderPath) {
+    folder.reset();
+    folder =
+        folders ? folders->Of(folderPath) : std::make_shared<OpenFolder>(std::string(folderPath));
+  }
+  if (folder->fd < 0) return {AT_FDCWD, path.c_str()};
+  return {folder->fd, path.c_str() + slash + 1};
+}
+
+// Whether index numbers last on the device of a reader's file, kept by the reader while the answer
+// holds: files one after another stand on one device, and the shared answers are not asked for
+// each.
+class DeviceAnswer {
+ public:
+  bool IndexLasts(dev_t device, int fd) {
+    if (until_ == 0 || device != device_ || CoarseNow() >= until_) {
+      indexLasts_ = IndexLastsOnDevice(device, fd, nullptr, &until_);
+      device_ = device;
+    }
+    return indexLasts_;
+  }
+
+ private:
+  dev_t device_ = 0;
+  bool indexLasts_ = true;
+  int64_t until_ = 0;  // on the coarse clock; 0: nothing known
+};
+
+}  // namespace
+
 struct FileHeadReader::State {
   std::shared_ptr<OpenFolders> folders;  // shared with other readers; none: this reader's own
   std::shared_ptr<OpenFolder> folder;    // the folder of the last file
@@ -432,11 +476,7 @@ struct FileHeadReader::State {
   bool cacheFirst = true;      // the open file's reads ask the page cache alone first
   bool askedCache = false;     // they did
   bool missedCache = false;    // and it did not hold every byte asked for
-  // The answer for the device of the last file, kept by this reader while it holds: files one
-  // after another stand on one device, and the shared answers are not asked for each.
-  dev_t knownDevice = 0;
-  bool knownIndexLasts = true;
-  int64_t knownUntil = 0;  // on the coarse clock; 0: nothing known
+  DeviceAnswer device;
 
   void CloseFile() {
     if (file >= 0) close(file);
@@ -478,24 +518,10 @@ bool FileHeadReader::OpenFile(const std::string& path) {
   s.ended = false;
   // O_NONBLOCK: opening a fifo or a device must not wait for a writer or a carrier.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash + 1 < path.size()) {
-    // The file opens by its name in its folder: the kernel looks up one name, not the whole path.
-    const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
-    if (!s.folder || s.folder->path != folder) {
-      s.folder.reset();
-      s.folder =
-          s.folders ? s.folders->Of(folder) : std::make_shared<OpenFolder>(std::string(folder));
-    }
-    if (s.folder->fd >= 0) {
-      do {
-        s.file = openat(s.folder->fd, path.c_str() + slash + 1, kFlags);
-      } while (s.file < 0 && errno == EINTR);
-    }
-  }
-  if (!s.folder || s.folder->fd < 0 || slash == std::string::npos || slash + 1 >= path.size()) {
-    s.file = OpenRetrying(path.c_str(), kFlags);
-  }
+  const OpenPlace place = PlaceToOpen(path, s.folders, s.folder);
+  do {
+    s.file = openat(place.folder, place.name, kFlags);
+  } while (s.file < 0 && errno == EINTR);
   return s.file >= 0;
 }
 
@@ -509,11 +535,7 @@ std::optional<FileIdentity> FileHeadReader::Open(const std::string& path) {
   if (fstat(s.file, &status) != 0) return FileIdentity{};
   s.regular = S_ISREG(status.st_mode);
   s.size = static_cast<std::size_t>(status.st_size);
-  if (s.knownUntil == 0 || status.st_dev != s.knownDevice || CoarseNow() >= s.knownUntil) {
-    s.knownIndexLasts = IndexLastsOnDevice(status.st_dev, s.file, nullptr, &s.knownUntil);
-    s.knownDevice = status.st_dev;
-  }
-  return FullIdOf(status, s.knownIndexLasts);
+  return FullIdOf(status, s.device.IndexLasts(status.st_dev, s.file));
 }
 
 std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
@@ -669,33 +691,35 @@ class RingHeadBatchReader final : public HeadBatchReader {
     return Submit(forHeads, [](uint64_t, int) {});
   }
 
+  // Closes the file with the next requests handed to the kernel (at once where the ring has no
+  // room, which it always has).
+  void CloseLater(int fd) {
+    io_uring_sqe* request = io_uring_get_sqe(&ring_);
+    if (request == nullptr) {
+      close(fd);
+      return;
+    }
+    io_uring_prep_close(request, fd);
+    io_uring_sqe_set_data64(request, kCloseTag);
+    ++closing_;
+  }
+
   // Opens the heads' files, by their names in their folders (as FileHeadReader opens them).
   Outcome OpenAll(std::span<Head> heads, std::span<Reading> readings) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // Where each opens, found before any request is made: what throws here leaves the ring as it
     // was.
-    std::array<std::pair<int, const char*>, kHeadsAtOnce> where;
+    std::array<OpenPlace, kHeadsAtOnce> where;
     held_.clear();  // the heads' folders, open until their files are
     for (std::size_t i = 0; i < heads.size(); ++i) {
-      const std::string& path = *heads[i].path;
-      where[i] = {AT_FDCWD, path.c_str()};
-      const std::size_t slash = path.rfind('/');
-      if (slash != std::string::npos && slash + 1 < path.size()) {
-        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
-        if (!folder_ || folder_->path != folder) {
-          folder_.reset();
-          folder_ =
-              folders_ ? folders_->Of(folder) : std::make_shared<OpenFolder>(std::string(folder));
-        }
-        if (held_.empty() || held_.back() != folder_) held_.push_back(folder_);
-        if (folder_->fd >= 0) where[i] = {folder_->fd, path.c_str() + slash + 1};
-      }
+      where[i] = PlaceToOpen(*heads[i].path, folders_, folder_);
+      if (folder_ && (held_.empty() || held_.back() != folder_)) held_.push_back(folder_);
     }
     unsigned opens = 0;
     for (std::size_t i = 0; i < heads.size(); ++i) {
       io_uring_sqe* request = io_uring_get_sqe(&ring_);
       if (request == nullptr) continue;  // never: the ring has room for the opens and closes
-      io_uring_prep_openat(request, where[i].first, where[i].second, kFlags, 0);
+      io_uring_prep_openat(request, where[i].folder, where[i].name, kFlags, 0);
       io_uring_sqe_set_data64(request, i);
       ++opens;
     }
@@ -727,15 +751,8 @@ class RingHeadBatchReader final : public HeadBatchReader {
                     [](const Reading& r) { return r.fd == -EMFILE || r.fd == -ENFILE; })) {
       // Too few descriptors to hold a claim's files open at once: they are closed at once, and
       // this reader reads one file at a time from now on, with one open, as it did before.
-      for (Reading& r : readings) {
-        io_uring_sqe* request = r.fd >= 0 ? io_uring_get_sqe(&ring_) : nullptr;
-        if (request == nullptr) {
-          if (r.fd >= 0) close(r.fd);
-          continue;
-        }
-        io_uring_prep_close(request, r.fd);
-        io_uring_sqe_set_data64(request, kCloseTag);
-        ++closing_;
+      for (const Reading& r : readings) {
+        if (r.fd >= 0) CloseLater(r.fd);
       }
       Submit(0);
       broken_ = true;
@@ -754,11 +771,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
       r.known = true;
       r.size = static_cast<std::size_t>(status.st_size);
       if (!withIdentity) continue;
-      if (knownUntil_ == 0 || status.st_dev != knownDevice_ || CoarseNow() >= knownUntil_) {
-        knownIndexLasts_ = IndexLastsOnDevice(status.st_dev, r.fd, nullptr, &knownUntil_);
-        knownDevice_ = status.st_dev;
-      }
-      heads[i].identity = FullIdOf(status, knownIndexLasts_);
+      heads[i].identity = FullIdOf(status, device_.IndexLasts(status.st_dev, r.fd));
     }
     // The reads, round after round: each head's next request, or the rest of one the cache gave in
     // part. From the cache alone, a read that would wait for the device gives EAGAIN: that head's
@@ -840,15 +853,11 @@ class RingHeadBatchReader final : public HeadBatchReader {
         heads[i].bytes = r.have;
       }
       if (r.fd < 0 || outcome == Outcome::kLost) continue;
-      io_uring_sqe* request = outcome == Outcome::kDone ? io_uring_get_sqe(&ring_) : nullptr;
-      if (request == nullptr) {
+      if (outcome == Outcome::kDone) {
+        CloseLater(r.fd);  // with the next claim's opens: one call for both
+      } else {
         close(r.fd);
-        continue;
       }
-      // Closed with the next batch's opens: one call for both.
-      io_uring_prep_close(request, r.fd);
-      io_uring_sqe_set_data64(request, kCloseTag);
-      ++closing_;
     }
     if (cacheFirst) source_.Heard(!missed);
   }
@@ -860,10 +869,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
   unsigned closing_ = 0;  // closes made, handed to the kernel with the next requests
   bool broken_ = false;   // the ring is not asked any more: it failed, or descriptors ran short
   CacheOrDevice source_;  // whether the heads are asked of the page cache here at all
-  // The answer for the device of the last file, as FileHeadReader keeps it.
-  dev_t knownDevice_ = 0;
-  bool knownIndexLasts_ = true;
-  int64_t knownUntil_ = 0;
+  DeviceAnswer device_;
 };
 
 }  // namespace
