@@ -441,6 +441,15 @@ OpenPlace PlaceToOpen(const std::string& path, const std::shared_ptr<OpenFolders
   return {folder->fd, path.c_str() + slash + 1};
 }
 
+// Of a file whose size is not known: whether a read that asked for `asked` bytes and gave `got`
+// (`have` in all now, a failed read not counted) met the end of the file. One that stopped short
+// away from a page's end did (the page cache and the device give whole pages otherwise), and one
+// that gave nothing did: no read to hear it again.
+bool ReadMetTheEnd(std::size_t asked, ssize_t got, std::size_t have) {
+  constexpr std::size_t kPageBytes = 4096;  // every page size is a multiple of it
+  return got == 0 || (got > 0 && static_cast<std::size_t>(got) < asked && have % kPageBytes != 0);
+}
+
 // Whether index numbers last on the device of a reader's file, kept by the reader while the answer
 // holds: files one after another stand on one device, and the shared answers are not asked for
 // each.
@@ -484,17 +493,10 @@ struct FileHeadReader::State {
   }
   ~State() { CloseFile(); }
 
-  // Takes in `got` bytes of a read that asked for `asked`. Of a file whose size is not known, a
-  // read that stopped short away from a page's end stopped at the end of the file (the page cache
-  // and the device give whole pages otherwise), and one that gave nothing did: no read to hear it
-  // again.
+  // Takes in `got` bytes of a read that asked for `asked`.
   void TakeRead(std::size_t asked, ssize_t got) {
     if (got > 0) have += static_cast<std::size_t>(got);
-    if (statusKnown) return;
-    constexpr std::size_t kPageBytes = 4096;  // every page size is a multiple of it
-    if (got == 0 || (static_cast<std::size_t>(got) < asked && have % kPageBytes != 0)) {
-      ended = true;
-    }
+    if (!statusKnown && ReadMetTheEnd(asked, got, have)) ended = true;
   }
 };
 
@@ -622,17 +624,10 @@ class RingHeadBatchReader final : public HeadBatchReader {
     std::size_t asked = 0;    // the end of the last request over
     std::size_t end = 0;      // of the request at hand
     std::size_t have = 0;
-    // Takes in `got` bytes of a read that asked for `wanted`. Of a file whose size is not known,
-    // a read that stopped short away from a page's end stopped at the end of the file (the page
-    // cache gives whole pages otherwise).
+    // Takes in `got` bytes of a read that asked for `wanted`; one that gave nothing ends the head.
     void Took(std::size_t wanted, int got) {
-      if (got <= 0) {
-        ended = true;
-        return;
-      }
-      have += static_cast<std::size_t>(got);
-      constexpr std::size_t kPageBytes = 4096;
-      if (!known && static_cast<std::size_t>(got) < wanted && have % kPageBytes != 0) ended = true;
+      if (got > 0) have += static_cast<std::size_t>(got);
+      if (got <= 0 || (!known && ReadMetTheEnd(wanted, got, have))) ended = true;
     }
     // Whether the request at hand is over: its bytes are in, the file has ended, or a regular file
     // has given the bytes its size promised.
