@@ -888,6 +888,19 @@ std::unique_ptr<HeadBatchReader> HeadBatchReader::Make(std::shared_ptr<OpenFolde
     params = io_uring_params{};
     if (io_uring_queue_init_params(kRingEntries, &ring, &params) != 0) return nullptr;
   }
+  // A kernel that has rings but not every request the reader makes (the first kernels with rings
+  // had no opens, reads or closes through them) would fail each of them: a reader one file at a
+  // time is quicker there.
+  io_uring_probe* const probe = io_uring_get_probe_ring(&ring);
+  bool takesEveryRequest = probe != nullptr;
+  for (const int request : {IORING_OP_OPENAT, IORING_OP_READ, IORING_OP_CLOSE, IORING_OP_FADVISE}) {
+    takesEveryRequest = takesEveryRequest && io_uring_opcode_supported(probe, request) != 0;
+  }
+  if (probe != nullptr) io_uring_free_probe(probe);
+  if (!takesEveryRequest) {
+    io_uring_queue_exit(&ring);
+    return nullptr;
+  }
   try {
     return std::make_unique<RingHeadBatchReader>(std::move(folders), ring);
   } catch (...) {
