@@ -584,6 +584,24 @@ std::size_t FileHeadReader::ReadUpTo(char* buffer, std::size_t end) {
 
 namespace {
 
+// File systems whose files the kernel reaches through another process or another host: FUSE
+// mounts and network shares.
+bool IsRemoteOrFuse(const struct statfs& system) {
+  switch (static_cast<uint32_t>(system.f_type)) {
+    case 0x65735546:  // fuse, fuseblk
+    case 0x6969:      // nfs
+    case 0xFF534D42:  // cifs
+    case 0xFE534D42:  // smb2
+    case 0x517B:      // smb
+    case 0x01021997:  // 9p
+    case 0x00C36400:  // ceph
+    case 0x6B414653:  // afs
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The heads read together at most; the ring holds their opens with the closes of those before.
 constexpr std::size_t kHeadsAtOnce = 32;
 constexpr unsigned kRingEntries = 2 * kHeadsAtOnce;
@@ -638,6 +656,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
     kDone,
     kNotHanded,  // the kernel took none of the requests
     kLost,       // taken, but their completions could not be waited for
+    kNotAsked,   // none made: the heads are left for a FileHeadReader
   };
 
   // Hands the kernel the requests made, the closes among them, and waits for every completion;
@@ -709,6 +728,12 @@ class RingHeadBatchReader final : public HeadBatchReader {
     for (std::size_t i = 0; i < heads.size(); ++i) {
       where[i] = PlaceToOpen(*heads[i].path, folders_, folder_);
       if (folder_ && (held_.empty() || held_.back() != folder_)) held_.push_back(folder_);
+    }
+    if (!std::all_of(held_.begin(), held_.end(), [this](const std::shared_ptr<OpenFolder>& folder) {
+          return PaysIn(folder);
+        })) {
+      held_.clear();
+      return Outcome::kNotAsked;
     }
     unsigned opens = 0;
     for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -857,9 +882,24 @@ class RingHeadBatchReader final : public HeadBatchReader {
     if (cacheFirst) source_.Heard(!missed);
   }
 
+  // Whether reading through the ring pays for the files of this folder: not on a FUSE mount or a
+  // network share, where the kernel cannot open a file (nor read it from the device) in the call
+  // that hands it over, and has a worker thread of its own do each. (On the project's FUSE
+  // pass-through a batch took a third more CPU that way than one file at a time, in the same time.)
+  bool PaysIn(const std::shared_ptr<OpenFolder>& folder) {
+    if (folder != judged_) {
+      judged_ = folder;
+      struct statfs system {};
+      judgedPays_ = folder->fd < 0 || fstatfs(folder->fd, &system) != 0 || !IsRemoteOrFuse(system);
+    }
+    return judgedPays_;
+  }
+
   std::shared_ptr<OpenFolders> folders_;
   std::shared_ptr<OpenFolder> folder_;  // of the last head
   std::vector<std::shared_ptr<OpenFolder>> held_;
+  std::shared_ptr<OpenFolder> judged_;  // the folder whose file system was asked last
+  bool judgedPays_ = true;
   io_uring ring_;
   unsigned closing_ = 0;  // closes made, handed to the kernel with the next requests
   bool broken_ = false;   // the ring is not asked any more: it failed, or descriptors ran short

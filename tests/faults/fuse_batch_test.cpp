@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -192,6 +193,68 @@ TEST(FuseBatches, InodeNumbersThatDoNotLastRefuseNoUnchangedPhoto) {
   ASSERT_EQ(stat(temp.Join("mnt/probe").c_str(), &second), 0);
   ASSERT_NE(first.st_ino, second.st_ino) << "the mount's inode numbers are meant to change";
   ExpectUnchangedRenamedAndASwapCaught(temp.Join("mnt/photos"));
+}
+
+// The worker threads the kernel has started for this process's rings.
+int KernelWorkerThreads() {
+  int workers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.starts_with("iou-wrk-")) ++workers;
+  }
+  return workers;
+}
+
+// On a FUSE mount the kernel hands every open and read through the ring to a worker thread of its
+// own, at more cost than the calls it saves: there the heads are left to be read one file at a
+// time, nothing asked of the ring, and a batch reads and renames them so. The same files below the
+// mount are read through the ring.
+TEST(FuseBatches, HeadsOnAFuseMountAreReadOneFileAtATime) {
+  TempFolder temp;
+  MakeFolders(temp.Join("below/photos"));
+  MakeFolders(temp.Join("mnt"));
+  const PassThroughMount mount(temp.Join("below"), temp.Join("mnt"), {});
+  if (!mount.mounted()) GTEST_SKIP() << "FUSE cannot be mounted here";
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(temp.Join("below/photos/" + std::to_string(i) + ".jpg"),
+              JpegWithDates({"2009:01:18 10:22:2" + std::to_string(i)}));
+  }
+  for (const char* where : {"below", "mnt"}) {
+    SCOPED_TRACE(where);
+    const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
+    if (!reader) GTEST_SKIP() << "the kernel refuses such reads here";
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+      paths.push_back(temp.Join(std::string(where) + "/photos/" + std::to_string(i) + ".jpg"));
+    }
+    std::vector<std::string> windows(paths.size(), std::string(4096, '\0'));
+    std::vector<HeadBatchReader::Head> heads(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      heads[i].path = &paths[i];
+      heads[i].buffer = windows[i].data();
+    }
+    const int workersBefore = KernelWorkerThreads();
+    reader->Read(heads, true, [](const char*, std::size_t, std::size_t asked) {
+      return asked == 0 ? std::size_t{4096} : std::size_t{0};
+    });
+    for (const HeadBatchReader::Head& head : heads) {
+      EXPECT_EQ(head.read, std::string(where) == "below") << *head.path;
+    }
+    // Nothing was asked of the ring for the mount's files: no worker of the kernel's took them.
+    EXPECT_LE(KernelWorkerThreads(), workersBefore);
+  }
+  // Read one file at a time, the batch on the mount renames every photo after its own date.
+  test_support::RecordingHost host;
+  HostFileSystem files;
+  RenameBatch batch;
+  Drop drop = MakeDrop({temp.Join("mnt/photos")});
+  RunRenameBatch(batch, host, drop, files, "");
+  EXPECT_EQ(batch.renamedCount, 3);
+  EXPECT_EQ(test_support::ListNames(temp.Join("below/photos")),
+            (std::vector<std::string>{"20090118_102220.jpg", "20090118_102221.jpg",
+                                      "20090118_102222.jpg"}));
 }
 
 TEST(ExfatBatches, ACameraCardsFileSystemRefusesNoUnchangedPhoto) {
