@@ -797,6 +797,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
     // part. From the cache alone, a read that would wait for the device gives EAGAIN: that head's
     // file is then read from the device in the next round, once it is known to be a regular file.
     bool missed = false;
+    bool refused = false;  // a read from the page cache alone that the file system cannot make
     Outcome outcome = Outcome::kDone;
     for (;;) {
       unsigned requests = 0;
@@ -840,6 +841,7 @@ class RingHeadBatchReader final : public HeadBatchReader {
         Reading& r = readings[i];
         const bool askedCache = cacheFirst && !r.fromDevice;
         missed = missed || (askedCache && got < 0);
+        refused = refused || (askedCache && got == -EOPNOTSUPP);
         if (askedCache && got == -EAGAIN) {
           r.missed = true;
         } else if (got < 0) {
@@ -880,26 +882,44 @@ class RingHeadBatchReader final : public HeadBatchReader {
       }
     }
     if (cacheFirst) source_.Heard(!missed);
+    if (refused) RefusedInJudged();
   }
 
   // Whether reading through the ring pays for the files of this folder: not on a FUSE mount or a
   // network share, where the kernel cannot open a file (nor read it from the device) in the call
-  // that hands it over, and has a worker thread of its own do each. (On the project's FUSE
-  // pass-through a batch took a third more CPU that way than one file at a time, in the same time.)
+  // that hands it over, and has a worker thread of its own do each (on the project's FUSE
+  // pass-through a batch took a third more CPU that way than one file at a time, in the same
+  // time); nor on a file system that has refused a read from the page cache alone (tmpfs on this
+  // kernel, or any whose driver cannot read without waiting), whose reads the kernel would hand to
+  // such threads too.
   bool PaysIn(const std::shared_ptr<OpenFolder>& folder) {
     if (folder != judged_) {
       judged_ = folder;
       struct statfs system {};
-      judgedPays_ = folder->fd < 0 || fstatfs(folder->fd, &system) != 0 || !IsRemoteOrFuse(system);
+      judgedKnown_ = folder->fd >= 0 && fstatfs(folder->fd, &system) == 0;
+      judgedSystem_ = system.f_fsid;
+      judgedPays_ = !judgedKnown_ ||
+                    (!IsRemoteOrFuse(system) &&
+                     std::none_of(refused_.begin(), refused_.end(), [&](const fsid_t& refused) {
+                       return std::memcmp(&refused, &system.f_fsid, sizeof refused) == 0;
+                     }));
     }
     return judgedPays_;
+  }
+  // The file system of the folder judged last refused a read from the page cache alone.
+  void RefusedInJudged() {
+    judgedPays_ = false;
+    if (judgedKnown_) refused_.push_back(judgedSystem_);
   }
 
   std::shared_ptr<OpenFolders> folders_;
   std::shared_ptr<OpenFolder> folder_;  // of the last head
   std::vector<std::shared_ptr<OpenFolder>> held_;
   std::shared_ptr<OpenFolder> judged_;  // the folder whose file system was asked last
+  bool judgedKnown_ = false;            // and was told
+  fsid_t judgedSystem_{};
   bool judgedPays_ = true;
+  std::vector<fsid_t> refused_;  // file systems that refused a read from the page cache alone
   io_uring ring_;
   unsigned closing_ = 0;  // closes made, handed to the kernel with the next requests
   bool broken_ = false;   // the ring is not asked any more: it failed, or descriptors ran short

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -30,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/posix/system_calls.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/kernel_workers.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -195,18 +195,6 @@ TEST(FuseBatches, InodeNumbersThatDoNotLastRefuseNoUnchangedPhoto) {
   ExpectUnchangedRenamedAndASwapCaught(temp.Join("mnt/photos"));
 }
 
-// The worker threads the kernel has started for this process's rings.
-int KernelWorkerThreads() {
-  int workers = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.starts_with("iou-wrk-")) ++workers;
-  }
-  return workers;
-}
-
 // On a FUSE mount the kernel hands every open and read through the ring to a worker thread of its
 // own, at more cost than the calls it saves: there the heads are left to be read one file at a
 // time, nothing asked of the ring, and a batch reads and renames them so. The same files below the
@@ -235,7 +223,7 @@ TEST(FuseBatches, HeadsOnAFuseMountAreReadOneFileAtATime) {
       heads[i].path = &paths[i];
       heads[i].buffer = windows[i].data();
     }
-    const int workersBefore = KernelWorkerThreads();
+    const int workersBefore = test_support::KernelWorkerThreads();
     reader->Read(heads, true, [](const char*, std::size_t, std::size_t asked) {
       return asked == 0 ? std::size_t{4096} : std::size_t{0};
     });
@@ -243,7 +231,7 @@ TEST(FuseBatches, HeadsOnAFuseMountAreReadOneFileAtATime) {
       EXPECT_EQ(head.read, std::string(where) == "below") << *head.path;
     }
     // Nothing was asked of the ring for the mount's files: no worker of the kernel's took them.
-    EXPECT_LE(KernelWorkerThreads(), workersBefore);
+    EXPECT_LE(test_support::KernelWorkerThreads(), workersBefore);
   }
   // Read one file at a time, the batch on the mount renames every photo after its own date.
   test_support::RecordingHost host;

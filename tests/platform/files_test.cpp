@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/kernel_workers.h"
 #include "tests/support/temp_folder.h"
 
 namespace tokivo {
@@ -373,6 +376,63 @@ TEST(Files, ABatchReaderThatMissesThePageCacheReadsAsFromTheDevice) {
 // A process allowed few descriptors reads its heads one file at a time: no batch reader is made
 // for it, and one made before its descriptors ran short leaves a claim it cannot open whole, where
 // a head reader, one file open at a time, still reads every head.
+// A file system that cannot read from the page cache alone (tmpfs on this kernel) would have its
+// heads read through the ring by worker threads of the kernel's, claim after claim: once it has
+// refused such a read, a batch reader leaves its heads to be read one file at a time, and starts no
+// such thread. It still reads another file system's heads.
+TEST(Files, ABatchReaderLeavesAFileSystemThatCannotReadWithoutWaiting) {
+  if (!HeadBatchReader::Make(nullptr)) GTEST_SKIP() << "the kernel refuses such reads here";
+  TempFolder temp;
+  MakeFolders(temp.Join("tmpfs"));
+  MakeFolders(temp.Join("disk"));
+  if (mount("tmpfs", temp.Join("tmpfs").c_str(), "tmpfs", 0, "size=4m") != 0) {
+    GTEST_SKIP() << "tmpfs cannot be mounted here (root)";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{temp.Join("tmpfs")};
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(temp.Join("tmpfs/" + std::to_string(i) + ".jpg"));
+    WriteFile(paths.back(), std::string(6000, static_cast<char>('a' + i)));
+  }
+  paths.push_back(temp.Join("disk/on the disk.jpg"));
+  WriteFile(paths.back(), "on the disk");
+  {
+    const int fd = open(paths[0].c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char byte = 0;
+    iovec vector{&byte, 1};
+    const bool refused = preadv2(fd, &vector, 1, 0, RWF_NOWAIT) < 0 && errno == EOPNOTSUPP;
+    close(fd);
+    if (!refused) GTEST_SKIP() << "tmpfs reads from the page cache alone on this kernel";
+  }
+  std::vector<std::string> windows(paths.size(), std::string(4096, '\0'));
+  std::vector<HeadBatchReader::Head> heads(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    heads[i].path = &paths[i];
+    heads[i].buffer = windows[i].data();
+  }
+  const HeadBatchReader::NextRequest next = [](const char*, std::size_t, std::size_t asked) {
+    return asked == 0 ? std::size_t{4096} : std::size_t{0};
+  };
+  const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
+  const int workersBefore = test_support::KernelWorkerThreads();
+  // Claims of two files each: the first meets the refusal, the ones after it (where a reader that
+  // twice missed the page cache reads as from the device) are left whole.
+  for (std::size_t claim = 0; claim < 3; ++claim) {
+    SCOPED_TRACE("claim " + std::to_string(claim));
+    const std::span<HeadBatchReader::Head> these = std::span(heads).subspan(2 * claim, 2);
+    reader->Read(these, true, next);
+    for (const HeadBatchReader::Head& head : these) EXPECT_FALSE(head.read) << *head.path;
+  }
+  EXPECT_LE(test_support::KernelWorkerThreads(), workersBefore);
+  reader->Read(std::span(heads).subspan(6, 1), true, next);
+  EXPECT_TRUE(heads[6].read);
+  EXPECT_EQ(windows[6].substr(0, heads[6].bytes), "on the disk");
+}
+
 TEST(Files, ABatchReaderIsNotUsedWhereDescriptorsRunShort) {
   const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
   if (!reader) GTEST_SKIP() << "the kernel refuses such reads here";
