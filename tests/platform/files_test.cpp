@@ -228,6 +228,37 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
   }
 }
 
+// The heads of `paths` to hand a batch reader, each with a window of `size` bytes of its own; the
+// paths outlive them, and they stay where they are made (the heads point into the windows).
+struct HeadsToRead {
+  HeadsToRead(const std::vector<std::string>& paths, std::size_t size)
+      : windows(paths.size(), std::string(size, '\0')), heads(paths.size()) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      heads[i].path = &paths[i];
+      heads[i].buffer = windows[i].data();
+    }
+  }
+  HeadsToRead(const HeadsToRead&) = delete;
+  HeadsToRead& operator=(const HeadsToRead&) = delete;
+  std::vector<std::string> windows;
+  std::vector<HeadBatchReader::Head> heads;
+};
+
+// The first page, then the window where the first page came whole.
+HeadBatchReader::NextRequest FirstPageThenTheWindow() {
+  return [](const char*, std::size_t have, std::size_t asked) {
+    if (asked == 0) return std::size_t{4096};
+    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
+  };
+}
+
+// One request of `bytes`, and no more.
+HeadBatchReader::NextRequest OneRequestOf(std::size_t bytes) {
+  return [bytes](const char*, std::size_t, std::size_t asked) {
+    return asked == 0 ? bytes : std::size_t{0};
+  };
+}
+
 // Heads read together: a batch reader reads a regular file's head as a head reader would, from the
 // page cache or, where its pages are not there, from the device; it leaves for a head reader what
 // cannot be opened or is not a regular file's.
@@ -254,11 +285,7 @@ TEST(Files, ABatchReaderReadsRegularFilesFromTheCacheOrTheDeviceAndLeavesTheRest
   const int writer = open(temp.Join("a/held fifo.jpg").c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(writer, 0);
   MakeFolders(temp.Join("a/folder.jpg"));
-  // The first page, then the window where the first page came whole.
-  const HeadBatchReader::NextRequest next = [](const char*, std::size_t have, std::size_t asked) {
-    if (asked == 0) return std::size_t{4096};
-    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
-  };
+  const HeadBatchReader::NextRequest next = FirstPageThenTheWindow();
   enum Way { kRead, kLeft, kEither };
   struct Row {
     const char* name;
@@ -280,13 +307,10 @@ TEST(Files, ABatchReaderReadsRegularFilesFromTheCacheOrTheDeviceAndLeavesTheRest
   for (const bool withIdentity : {true, false}) {
     SCOPED_TRACE(withIdentity ? "with the identity" : "for the bytes alone");
     std::vector<std::string> paths;
-    std::vector<std::string> windows(std::size(rows), std::string(32760, '\0'));
-    std::vector<HeadBatchReader::Head> heads(std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) paths.push_back(temp.Join(rows[i].name));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-      heads[i].path = &paths[i];
-      heads[i].buffer = windows[i].data();
-    }
+    for (const Row& row : rows) paths.push_back(temp.Join(row.name));
+    HeadsToRead claim(paths, 32760);
+    std::vector<std::string>& windows = claim.windows;
+    std::vector<HeadBatchReader::Head>& heads = claim.heads;
     const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
     ASSERT_TRUE(reader);
     reader->Read(heads, withIdentity, next);
@@ -335,17 +359,11 @@ TEST(Files, ABatchReaderThatMissesThePageCacheReadsAsFromTheDevice) {
   paths.push_back(temp.Join("fifo.jpg"));
   MakeFolders(temp.Join("folder.jpg"));
   paths.push_back(temp.Join("folder.jpg"));
-  const HeadBatchReader::NextRequest next = [](const char*, std::size_t have, std::size_t asked) {
-    if (asked == 0) return std::size_t{4096};
-    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
-  };
+  const HeadBatchReader::NextRequest next = FirstPageThenTheWindow();
   const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
-  std::vector<std::string> windows(paths.size(), std::string(32760, '\0'));
-  std::vector<HeadBatchReader::Head> heads(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    heads[i].path = &paths[i];
-    heads[i].buffer = windows[i].data();
-  }
+  HeadsToRead claim(paths, 32760);
+  std::vector<std::string>& windows = claim.windows;
+  std::vector<HeadBatchReader::Head>& heads = claim.heads;
   // Two claims of a file each that the cache does not hold: read from the device once the cache
   // has said so.
   for (std::size_t i = 0; i < 2; ++i) {
@@ -408,15 +426,10 @@ TEST(Files, ABatchReaderLeavesAFileSystemThatCannotReadWithoutWaiting) {
     close(fd);
     if (!refused) GTEST_SKIP() << "tmpfs reads from the page cache alone on this kernel";
   }
-  std::vector<std::string> windows(paths.size(), std::string(4096, '\0'));
-  std::vector<HeadBatchReader::Head> heads(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    heads[i].path = &paths[i];
-    heads[i].buffer = windows[i].data();
-  }
-  const HeadBatchReader::NextRequest next = [](const char*, std::size_t, std::size_t asked) {
-    return asked == 0 ? std::size_t{4096} : std::size_t{0};
-  };
+  HeadsToRead claim(paths, 4096);
+  std::vector<std::string>& windows = claim.windows;
+  std::vector<HeadBatchReader::Head>& heads = claim.heads;
+  const HeadBatchReader::NextRequest next = OneRequestOf(4096);
   const std::unique_ptr<HeadBatchReader> reader = HeadBatchReader::Make(nullptr);
   const int workersBefore = test_support::KernelWorkerThreads();
   // Claims of two files each: the first meets the refusal, the ones after it (where a reader that
@@ -458,15 +471,10 @@ TEST(Files, ABatchReaderIsNotUsedWhereDescriptorsRunShort) {
     ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
   } restore{before};
   EXPECT_FALSE(HeadBatchReader::Make(nullptr));
-  std::vector<std::string> windows(paths.size(), std::string(64, '\0'));
-  std::vector<HeadBatchReader::Head> heads(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    heads[i].path = &paths[i];
-    heads[i].buffer = windows[i].data();
-  }
-  const HeadBatchReader::NextRequest next = [](const char*, std::size_t, std::size_t asked) {
-    return asked == 0 ? std::size_t{64} : std::size_t{0};
-  };
+  HeadsToRead claim(paths, 64);
+  std::vector<std::string>& windows = claim.windows;
+  std::vector<HeadBatchReader::Head>& heads = claim.heads;
+  const HeadBatchReader::NextRequest next = OneRequestOf(64);
   reader->Read(heads, true, next);
   for (const HeadBatchReader::Head& head : heads) EXPECT_FALSE(head.read) << *head.path;
   FileHeadReader alone;
