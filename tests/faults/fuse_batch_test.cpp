@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/posix/system_calls.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/heads_to_read.h"
 #include "tests/support/kernel_workers.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
@@ -217,17 +218,10 @@ TEST(FuseBatches, HeadsOnAFuseMountAreReadOneFileAtATime) {
     for (int i = 0; i < 3; ++i) {
       paths.push_back(temp.Join(std::string(where) + "/photos/" + std::to_string(i) + ".jpg"));
     }
-    std::vector<std::string> windows(paths.size(), std::string(4096, '\0'));
-    std::vector<HeadBatchReader::Head> heads(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      heads[i].path = &paths[i];
-      heads[i].buffer = windows[i].data();
-    }
+    test_support::HeadsToRead claim(paths, 4096);
     const int workersBefore = test_support::KernelWorkerThreads();
-    reader->Read(heads, true, [](const char*, std::size_t, std::size_t asked) {
-      return asked == 0 ? std::size_t{4096} : std::size_t{0};
-    });
-    for (const HeadBatchReader::Head& head : heads) {
+    reader->Read(claim.heads, true, test_support::OneRequestOf(4096));
+    for (const HeadBatchReader::Head& head : claim.heads) {
       EXPECT_EQ(head.read, std::string(where) == "below") << *head.path;
     }
     // Nothing was asked of the ring for the mount's files: no worker of the kernel's took them.

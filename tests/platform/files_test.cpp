@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/heads_to_read.h"
 #include "tests/support/kernel_workers.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +29,10 @@ namespace tokivo {
 namespace {
 
 using test_support::FileExists;
+using test_support::FirstPageThenTheWindow;
+using test_support::HeadsToRead;
 using test_support::MakeFolders;
+using test_support::OneRequestOf;
 using test_support::ReadFile;
 using test_support::TempFolder;
 using test_support::WriteFile;
@@ -226,37 +230,6 @@ TEST(Files, AHeadReadsTheSameBytesFromThePageCacheAndFromTheDevice) {
       }
     }
   }
-}
-
-// The heads of `paths` to hand a batch reader, each with a window of `size` bytes of its own; the
-// paths outlive them, and they stay where they are made (the heads point into the windows).
-struct HeadsToRead {
-  HeadsToRead(const std::vector<std::string>& paths, std::size_t size)
-      : windows(paths.size(), std::string(size, '\0')), heads(paths.size()) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      heads[i].path = &paths[i];
-      heads[i].buffer = windows[i].data();
-    }
-  }
-  HeadsToRead(const HeadsToRead&) = delete;
-  HeadsToRead& operator=(const HeadsToRead&) = delete;
-  std::vector<std::string> windows;
-  std::vector<HeadBatchReader::Head> heads;
-};
-
-// The first page, then the window where the first page came whole.
-HeadBatchReader::NextRequest FirstPageThenTheWindow() {
-  return [](const char*, std::size_t have, std::size_t asked) {
-    if (asked == 0) return std::size_t{4096};
-    return asked == 4096 && have == 4096 ? std::size_t{32760} : std::size_t{0};
-  };
-}
-
-// One request of `bytes`, and no more.
-HeadBatchReader::NextRequest OneRequestOf(std::size_t bytes) {
-  return [bytes](const char*, std::size_t, std::size_t asked) {
-    return asked == 0 ? bytes : std::size_t{0};
-  };
 }
 
 // Heads read together: a batch reader reads a regular file's head as a head reader would, from the
