@@ -424,36 +424,46 @@ TEST(Files, ABatchReaderIsNotUsedWhereDescriptorsRunShort) {
   if (!reader) GTEST_SKIP() << "the kernel refuses such reads here";
   TempFolder temp;
   std::vector<std::string> paths;
+  std::vector<std::string> contents;
   for (int i = 0; i < 8; ++i) {
     paths.push_back(temp.Join(std::to_string(i) + ".jpg"));
-    WriteFile(paths.back(), "photo " + std::to_string(i));
+    contents.push_back("photo " + std::to_string(i));
+    WriteFile(paths.back(), contents.back());
   }
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-  // Room for four files more than are open now.
-  int open = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++open;
-  }
-  rlimit few = before;
-  few.rlim_cur = static_cast<rlim_t>(open + 4);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-  struct Restore {
-    rlimit limit;
-    ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
-  } restore{before};
-  EXPECT_FALSE(HeadBatchReader::Make(nullptr));
   HeadsToRead claim(paths, 64);
   std::vector<std::string>& windows = claim.windows;
   std::vector<HeadBatchReader::Head>& heads = claim.heads;
   const HeadBatchReader::NextRequest next = OneRequestOf(64);
-  reader->Read(heads, true, next);
-  for (const HeadBatchReader::Head& head : heads) EXPECT_FALSE(head.read) << *head.path;
   FileHeadReader alone;
+  std::vector<std::size_t> readAlone;
+  bool madeUnderTheLimit = true;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  {
+    // Room for four files more than are open now. Only the code under test runs under the limit:
+    // the sanitizers' own checks take descriptors too.
+    int open = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      (void)entry;
+      ++open;
+    }
+    rlimit few = before;
+    few.rlim_cur = static_cast<rlim_t>(open + 4);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    struct Restore {
+      rlimit limit;
+      ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+    madeUnderTheLimit = HeadBatchReader::Make(nullptr) != nullptr;
+    reader->Read(heads, true, next);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      readAlone.push_back(alone.Open(paths[i]) ? alone.ReadUpTo(windows[i].data(), 64) : 0);
+    }
+  }
+  EXPECT_FALSE(madeUnderTheLimit);
+  for (const HeadBatchReader::Head& head : heads) EXPECT_FALSE(head.read) << *head.path;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    ASSERT_TRUE(alone.Open(paths[i])) << paths[i];
-    EXPECT_EQ(alone.ReadUpTo(windows[i].data(), 64), ReadFile(paths[i]).size());
+    EXPECT_EQ(windows[i].substr(0, readAlone[i]), contents[i]) << paths[i];
   }
 }
 
