@@ -440,15 +440,21 @@ TEST(Files, ABatchReaderIsNotUsedWhereDescriptorsRunShort) {
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
   {
-    // Room for four files more than are open now. Only the code under test runs under the limit:
-    // the sanitizers' own checks take descriptors too.
-    int open = 0;
+    // Room for four files more: the limit is the number above the fourth one free (a limit bounds
+    // the numbers, and those inherited may stand far apart). Only the code under test runs under
+    // it: the sanitizers' own checks take descriptors too.
+    std::vector<int> numbers;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-      (void)entry;
-      ++open;
+      numbers.push_back(std::stoi(entry.path().filename().string()));
+    }
+    int limit = 0;
+    for (int free = 0; free < 4; ++limit) {
+      const bool taken = std::find(numbers.begin(), numbers.end(), limit) != numbers.end() &&
+                         fcntl(limit, F_GETFD) != -1;  // not the listing's own, closed by now
+      if (!taken) ++free;
     }
     rlimit few = before;
-    few.rlim_cur = static_cast<rlim_t>(open + 4);
+    few.rlim_cur = static_cast<rlim_t>(limit);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
     struct Restore {
       rlimit limit;
