@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,11 +80,11 @@ FileIdentity IdOf(const struct stat& status) {
 // node, SMB mounts without server inode numbers per lookup.
 bool IndexLastsOn(const struct statfs& system) {
   switch (static_cast<uint32_t>(system.f_type)) {
-    case 0x4d44:      // msdos, vfat
-    case 0x2011BAB0:  // exfat
-    case 0x65735546:  // fuse, fuseblk (exfat-fuse, ntfs-3g, sshfs, ...)
-    case 0xFF534D42:  // cifs
-    case 0xFE534D42:  // smb2
+    case MSDOS_SUPER_MAGIC:  // msdos, vfat
+    case EXFAT_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:  // fuse, fuseblk (exfat-fuse, ntfs-3g, sshfs, ...)
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
       return false;
     default:
       return true;
@@ -588,14 +589,14 @@ namespace {
 // mounts and network shares.
 bool IsRemoteOrFuse(const struct statfs& system) {
   switch (static_cast<uint32_t>(system.f_type)) {
-    case 0x65735546:  // fuse, fuseblk
-    case 0x6969:      // nfs
-    case 0xFF534D42:  // cifs
-    case 0xFE534D42:  // smb2
-    case 0x517B:      // smb
-    case 0x01021997:  // 9p
-    case 0x00C36400:  // ceph
-    case 0x6B414653:  // afs
+    case FUSE_SUPER_MAGIC:  // fuse, fuseblk
+    case NFS_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case V9FS_MAGIC:  // 9p
+    case CEPH_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
       return true;
     default:
       return false;
